@@ -1,0 +1,123 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <string>
+#include <vector>
+
+// The processor the host creates for every instance. It measures each block for the meters,
+// captures windows for the editor's analysis and delays the audio by the latency it reports;
+// it changes the audio in no other way. The editor reaches its members directly: there are
+// no accessors and no locks between the two sides, only the atomics below and the
+// snapshot hand-off through `snapshotReady`.
+class MORVANEAudioProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int fftOrder = 14;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int maxLatencySamples = 16384;
+
+    enum CaptureBuffer { spectrumLeft = 0, spectrumRight, scopeLeft, scopeRight, numCaptureBuffers };
+
+    MORVANEAudioProcessor();
+    ~MORVANEAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    // Analysis capture (audio thread) and the snapshot hand-off to the editor.
+    float runningPeakLeft = 0.0f, runningPeakRight = 0.0f;
+    std::atomic<float> runningPeakLeftDb { 0.0f }, runningPeakRightDb { 0.0f };
+    const int hopSize = 46;
+    int captureCount = 0;
+    // Owned by the audio thread while clear, by the editor while set (release/acquire).
+    std::atomic<bool> snapshotReady { false };
+    float captureBuffers[numCaptureBuffers][fftSize] {};
+    std::vector<float> analysisWindow;
+    juce::dsp::FFT forwardFFT { fftOrder };
+    float fftDataLeft[2 * fftSize] {};
+    float fftDataRight[2 * fftSize] {};
+    float scopeSnapshotLeft[fftSize] {};
+    float scopeSnapshotRight[fftSize] {};
+    float scopeSnapshotMid[fftSize] {};
+    float scopeSnapshotSide[fftSize] {};
+
+    //==============================================================================
+    // Switches mirrored from parameters by the editor, and the editor's note histories.
+    std::atomic<bool> monoActive { false };
+    int masterTuningHz = 440;                                  // message thread only
+    std::deque<std::string> noteNameHistory;                   // message thread only
+    std::array<std::deque<std::string>, 10> bandNoteNameHistories; // message thread only
+
+    std::atomic<double> currentSampleRate { 0.0 };
+    std::atomic<bool> headphoneMode { true };
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState apvts;
+
+    // Raised by every state restore, rejected ones included; the editor re-reads and clears it.
+    std::atomic<bool> stateRestored { false };
+
+    // Audio-flowing detection: the audio thread counts blocks, the editor's timer watches.
+    std::atomic<int> blockCounter { 0 };
+    std::atomic<bool> audioFlowing { false };
+    int lastSeenBlockCount = 0, idleTicks = 0;                 // the editor's timer only
+    std::atomic<int> idleTickLimit { 3 };
+
+    //==============================================================================
+    // Latency. Only the audio side (prepareToPlay and processBlock, which the host never runs
+    // at the same time) calls setLatencySamples: the editor asks through `requestedLatency`
+    // and the "latencySamples" parameter, and the next block reports the change to the host.
+    juce::AudioBuffer<float> latencyBuffer;
+    int latencyWritePosition = 0;
+    std::atomic<int> requestedLatency { maxLatencySamples };
+    std::atomic<int> appliedLatency { maxLatencySamples + 1 };
+
+    //==============================================================================
+    // Meters: linear amplitudes; the editor reads them and sets the RMS and holds back to 0.
+    std::atomic<float> rmsLeft { 0.0f }, rmsRight { 0.0f };
+    std::atomic<float> peakHoldLeft { 0.0f }, peakHoldRight { 0.0f }, peakHoldSide { 0.0f };
+    std::atomic<float> blockPeakLeft { 0.0f }, blockPeakRight { 0.0f }, blockPeakSide { 0.0f };
+
+    juce::File presetsFolder;
+
+private:
+    void measureBlock (const juce::AudioBuffer<float>& buffer);
+    void applyLatency (juce::AudioBuffer<float>& buffer);
+    void resizeLatencyRing (int length);
+    int latencyParameterValue() const;
+
+    bool firstBlockPending = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MORVANEAudioProcessor)
+};
