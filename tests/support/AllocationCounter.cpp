@@ -3,63 +3,93 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #define MORVANE_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define MORVANE_COUNT_ALLOCATIONS 0
+ #endif
+#endif
+
+#ifndef MORVANE_COUNT_ALLOCATIONS
+ #define MORVANE_COUNT_ALLOCATIONS 1
+#endif
+
 namespace
 {
 std::atomic<std::size_t> allocations { 0 };
 thread_local int countingDepth = 0;
 
-void* allocate (std::size_t size)
+inline void noteAllocation()
 {
     if (countingDepth > 0)
         allocations.fetch_add (1, std::memory_order_relaxed);
-
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (countingDepth > 0)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-
-    auto align = static_cast<std::size_t> (alignment);
-    size = (size + align - 1) / align * align;
-
-    if (void* p = std::aligned_alloc (align, size == 0 ? align : size))
-        return p;
-
-    throw std::bad_alloc();
 }
 } // namespace
 
 namespace alloc_count
 {
+bool isAvailable() { return MORVANE_COUNT_ALLOCATIONS != 0; }
 std::size_t allocationsSoFar() { return allocations.load (std::memory_order_relaxed); }
 
 ScopedAllocationCount::ScopedAllocationCount() : start (allocationsSoFar()) { ++countingDepth; }
 ScopedAllocationCount::~ScopedAllocationCount() { --countingDepth; }
 } // namespace alloc_count
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+#if MORVANE_COUNT_ALLOCATIONS
+// The C allocation functions are interposed through glibc's own entry points, so that
+// allocations the framework makes with malloc or calloc are seen too.
+extern "C"
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void* malloc (std::size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* memalign (std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+
+    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+        return 22; // EINVAL
+
+    void* p = __libc_memalign (alignment, size);
+
+    if (p == nullptr)
+        return 12; // ENOMEM
+
+    *result = p;
+    return 0;
+}
+}
+#endif

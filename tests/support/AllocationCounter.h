@@ -3,14 +3,16 @@
 #include <atomic>
 #include <cstddef>
 
-// Counts heap allocations made by the test program while a ScopedAllocationCount is alive,
-// on any thread that has opted in. Used to prove that the audio path allocates nothing.
+// Counts heap allocations (operator new and the C allocation functions, which the framework's
+// buffers use) made while a ScopedAllocationCount is alive, on the thread that made it. Used
+// to prove that the audio path allocates nothing.
 namespace alloc_count
 {
-// Allocations counted so far on threads where counting is on.
+// False in sanitizer builds, whose own allocator must not be replaced; tests skip there.
+bool isAvailable();
+
 std::size_t allocationsSoFar();
 
-// Turns counting on for the calling thread for its lifetime.
 class ScopedAllocationCount
 {
 public:
