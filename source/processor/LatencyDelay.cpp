@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include <algorithm>
+
 // Sets the ring's logical length without reallocating (its storage was sized for the
 // longest latency in the constructor) and silences it.
 void MORVANEAudioProcessor::resizeLatencyRing (int length)
@@ -53,12 +55,14 @@ void MORVANEAudioProcessor::applyLatency (juce::AudioBuffer<float>& buffer)
         float* ring = latencyBuffer.getWritePointer (ch);
         int j = latencyWritePosition % ringLength;
 
-        for (int i = 0; i < numSamples; ++i)
+        // Swapping each sample with the ring's oldest one delays by exactly the ring length,
+        // also for blocks longer than the ring; done in runs up to the ring's end.
+        for (int i = 0; i < numSamples;)
         {
-            std::swap (audio[i], ring[j]);
-
-            if (++j == ringLength)
-                j = 0;
+            const int run = juce::jmin (numSamples - i, ringLength - j);
+            std::swap_ranges (audio + i, audio + i + run, ring + j);
+            i += run;
+            j = (j + run == ringLength) ? 0 : j + run;
         }
     }
 

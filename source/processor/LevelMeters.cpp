@@ -17,13 +17,35 @@ ChannelLevels measureChannel (const float* samples, int numSamples)
     if (numSamples <= 0)
         return levels;
 
-    float sumOfSquares = 0.0f;
+    // Eight partial sums and peaks break the serial dependency, so the loop vectorises;
+    // the sum stays in single precision.
+    constexpr int lanes = 8;
+    float partialSums[lanes] {}, partialPeaks[lanes] {};
+    int i = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (; i + lanes <= numSamples; i += lanes)
+    {
+        for (int k = 0; k < lanes; ++k)
+        {
+            const float x = samples[i + k];
+            partialPeaks[k] = std::max (partialPeaks[k], std::abs (x));
+            partialSums[k] += x * x;
+        }
+    }
+
+    for (int k = 0; i < numSamples; ++i, ++k)
     {
         const float x = samples[i];
-        levels.peak = std::max (levels.peak, std::abs (x));
-        sumOfSquares += x * x;
+        partialPeaks[k] = std::max (partialPeaks[k], std::abs (x));
+        partialSums[k] += x * x;
+    }
+
+    float sumOfSquares = 0.0f;
+
+    for (int k = 0; k < lanes; ++k)
+    {
+        levels.peak = std::max (levels.peak, partialPeaks[k]);
+        sumOfSquares += partialSums[k];
     }
 
     levels.rms = std::sqrt (sumOfSquares / (float) numSamples);

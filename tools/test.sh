@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test; exits non-zero on any
+# failure. CI runs exactly this.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${MORVANE_BUILD_DIR:-$repo/build-test}"
+jobs="$(nproc)"
+
+bash "$repo/tools/install-deps.sh"
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --parallel "$jobs"
+
+# Tests that open real windows need a display; Xvfb gives them one.
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
