@@ -10,6 +10,9 @@ MORVANEAudioProcessor::MORVANEAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
+    createPresetsFolder();
+    analysisWindow = makeAnalysisWindow();
+
     // The ring is allocated once at its largest length, so a latency change on the audio
     // thread only moves its logical length and never allocates.
     latencyBuffer.setSize (2, maxLatencySamples);
@@ -24,6 +27,7 @@ void MORVANEAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 {
     idleTickLimit.store (idleTickLimitFor (sampleRate, samplesPerBlock), std::memory_order_relaxed);
     currentSampleRate.store (sampleRate, std::memory_order_relaxed);
+    prepareCrossfeed (sampleRate, samplesPerBlock);
 
     // What is reported and what is applied are set together here, so that the first block
     // neither reports a latency the ring does not have nor clears audio a second time.
@@ -43,6 +47,7 @@ void MORVANEAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     juce::ScopedNoDenormals noDenormals;
 
+    captureBlock (buffer);
     applyLatency (buffer);
 }
 

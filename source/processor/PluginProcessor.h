@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "PitchHelpers.h"
+
 #include <array>
 #include <atomic>
 #include <deque>
@@ -54,6 +56,37 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // One sample of the analysed signal and of the raw input into the capture (audio thread).
+    void pushSample (float spectrumL, float spectrumR, float scopeL, float scopeR);
+
+    // The 4-term Nuttall window that every snapshot of the analysed signal is multiplied by.
+    static std::vector<float> makeAnalysisWindow();
+
+    // Preset files (message thread); every outcome goes to the framework's logger.
+    void savePreset (const juce::File& file);
+    void loadPreset (const juce::File& file);
+
+    // Pitch and stereo-position helpers for the editor. The non-static ones use
+    // `masterTuningHz` or the note histories and belong to the message thread.
+    using TextAndValue = pitch::TextAndValue;
+    using NoteInfo = pitch::NoteInfo;
+    using FieldSpan = pitch::FieldSpan;
+
+    static std::string mostFrequentString (const std::deque<std::string>& history) { return pitch::mostFrequentString (history); }
+    std::string mostFrequentNoteName() const { return pitch::mostFrequentString (noteNameHistory); }
+    TextAndValue octavePositionOfFrequency (float frequency) const { return pitch::octavePositionOfFrequency (frequency, masterTuningHz); }
+    TextAndValue octaveAndFractionOfFrequency (float frequency) const { return pitch::octaveAndFractionOfFrequency (frequency, masterTuningHz); }
+    NoteInfo noteInfoForFrequency (float frequency) const { return pitch::noteInfoForFrequency (frequency, masterTuningHz); }
+
+    static FieldSpan stereoFieldSpan (float magnitudeLeft, float magnitudeRight, float phaseLeft, float phaseRight,
+                                      int width, float frequency)
+    {
+        return pitch::stereoFieldSpan (magnitudeLeft, magnitudeRight, phaseLeft, phaseRight, width, frequency);
+    }
+
+    static float sinc (float x) { return pitch::sinc (x); }
+    static float slopeWeightGain (float frequency, float slope) { return pitch::slopeWeightGain (frequency, slope); }
+
     //==============================================================================
     // Analysis capture (audio thread) and the snapshot hand-off to the editor.
     float runningPeakLeft = 0.0f, runningPeakRight = 0.0f;
@@ -80,7 +113,12 @@ public:
     std::array<std::deque<std::string>, 10> bandNoteNameHistories; // message thread only
 
     std::atomic<double> currentSampleRate { 0.0 };
+    //==============================================================================
+    // Headphone crossfeed: while `headphoneMode` is off, the analysed signal (never the audio
+    // output or the oscilloscope) is direct * own channel + crossfeed * other channel.
     std::atomic<bool> headphoneMode { true };
+    juce::dsp::Convolution directConvolution;
+    juce::dsp::Convolution crossfeedConvolution;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
@@ -112,12 +150,26 @@ public:
     juce::File presetsFolder;
 
 private:
+    void captureBlock (const juce::AudioBuffer<float>& buffer);
+    void takeSnapshot();
+    void prepareCrossfeed (double sampleRate, int samplesPerBlock);
+    void crossfeedChunk (const float* left, const float* right, int numSamples);
+    void createPresetsFolder();
+
     void measureBlock (const juce::AudioBuffer<float>& buffer);
     void applyLatency (juce::AudioBuffer<float>& buffer);
     void resizeLatencyRing (int length);
     int latencyParameterValue() const;
 
     bool firstBlockPending = true;
+
+    // The capture buffers are rings: this is where the next sample goes, and also where the
+    // oldest one held sits once a window is full.
+    int captureWritePosition = 0;
+
+    // Crossfeed work space, sized by prepareToPlay; longer blocks are crossfed in chunks.
+    juce::AudioBuffer<float> crossfeedDirectOutput, crossfeedOppositeOutput;
+    int crossfeedChunkSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MORVANEAudioProcessor)
 };

@@ -1,0 +1,85 @@
+#include "PluginProcessor.h"
+
+#include "BinaryData.h"
+
+#include <cmath>
+
+namespace
+{
+// The longer of the two responses; the shorter one is loaded whole under the same limit.
+constexpr size_t impulseResponseLengthLimit = 1423;
+
+// What the engines and the work space are sized for when a host announces no block size.
+constexpr int fallbackChunkSize = 512;
+} // namespace
+
+// Resets, prepares and reloads both engines and sizes the work space. The framework brings
+// the loaded responses into use from its own loader thread; until then each engine passes
+// its input through unchanged.
+void MORVANEAudioProcessor::prepareCrossfeed (double sampleRate, int samplesPerBlock)
+{
+    directConvolution.reset();
+    crossfeedConvolution.reset();
+
+    // Without a usable rate the framework could not resample the responses; the analysis
+    // then takes the raw input until a proper prepareToPlay.
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+    {
+        crossfeedChunkSize = 0;
+        return;
+    }
+
+    const int chunkSize = samplesPerBlock > 0 ? samplesPerBlock : fallbackChunkSize;
+
+    // The engines only ever see the two analysed channels.
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) chunkSize, 2 };
+    directConvolution.prepare (spec);
+    crossfeedConvolution.prepare (spec);
+
+    using Conv = juce::dsp::Convolution;
+    directConvolution.loadImpulseResponse (BinaryData::Zero_Latency_Direct_LR_Trimmed_FRC_wav,
+                                           (size_t) BinaryData::Zero_Latency_Direct_LR_Trimmed_FRC_wavSize,
+                                           Conv::Stereo::no, Conv::Trim::no, impulseResponseLengthLimit,
+                                           Conv::Normalise::no);
+    crossfeedConvolution.loadImpulseResponse (BinaryData::Zero_Latency_XF_LR_Trimmed_FRC_wav,
+                                              (size_t) BinaryData::Zero_Latency_XF_LR_Trimmed_FRC_wavSize,
+                                              Conv::Stereo::no, Conv::Trim::no, impulseResponseLengthLimit,
+                                              Conv::Normalise::no);
+
+    crossfeedDirectOutput.setSize (2, chunkSize);
+    crossfeedOppositeOutput.setSize (2, chunkSize);
+    crossfeedDirectOutput.clear();
+    crossfeedOppositeOutput.clear();
+    crossfeedChunkSize = chunkSize;
+}
+
+// Crossfeeds up to `crossfeedChunkSize` samples into `crossfeedDirectOutput`:
+// left = direct * left + crossfeed * right, right = direct * right + crossfeed * left.
+// The input is only read; the opposite-channel view swaps channel pointers, not samples.
+void MORVANEAudioProcessor::crossfeedChunk (const float* left, const float* right, int numSamples)
+{
+    jassert (numSamples <= crossfeedChunkSize);
+
+    const auto length = (size_t) numSamples;
+
+    // An engine that has nothing to run leaves its output as it was: start from silence.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        juce::FloatVectorOperations::clear (crossfeedDirectOutput.getWritePointer (ch), numSamples);
+        juce::FloatVectorOperations::clear (crossfeedOppositeOutput.getWritePointer (ch), numSamples);
+    }
+
+    const float* ownChannels[2] = { left, right };
+    const float* oppositeChannels[2] = { right, left };
+
+    const juce::dsp::AudioBlock<const float> ownInput (ownChannels, 2, length);
+    const juce::dsp::AudioBlock<const float> oppositeInput (oppositeChannels, 2, length);
+
+    auto directOut = juce::dsp::AudioBlock<float> (crossfeedDirectOutput).getSubBlock (0, length);
+    auto oppositeOut = juce::dsp::AudioBlock<float> (crossfeedOppositeOutput).getSubBlock (0, length);
+
+    crossfeedConvolution.process (juce::dsp::ProcessContextNonReplacing<float> (oppositeInput, oppositeOut));
+    directConvolution.process (juce::dsp::ProcessContextNonReplacing<float> (ownInput, directOut));
+
+    directOut += oppositeOut;
+}
