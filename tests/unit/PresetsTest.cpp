@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "processor/PluginProcessor.h"
+#include "support/ProcessorHarness.h"
+
+#include <functional>
+#include <map>
+
+namespace
+{
+// Collects what the processor writes to the framework's logger while it is alive.
+class LogCapture : public juce::Logger
+{
+public:
+    LogCapture() { juce::Logger::setCurrentLogger (this); }
+    ~LogCapture() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    void logMessage (const juce::String& message) override { lines.add (message); }
+
+    juce::StringArray lines;
+};
+
+juce::File scratchFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("morvane-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    folder.createDirectory();
+    return folder;
+}
+
+// Every parameter's real value, as a preset file holds it.
+std::map<juce::String, float> parameterValues (const MORVANEAudioProcessor& processor)
+{
+    std::map<juce::String, float> values;
+
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            values[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
+
+    return values;
+}
+
+class Presets : public ::testing::Test
+{
+protected:
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File folder = scratchFolder();
+    MORVANEAudioProcessor processor;
+    LogCapture log;
+};
+} // namespace
+
+TEST_F (Presets, SaveThenLoadRestoresEveryParameter)
+{
+    // Move every parameter, the hidden editor state included, away from its default.
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost (p->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+
+    const auto saved = parameterValues (processor);
+    const auto file = folder.getChildFile ("mine.xml");
+    processor.savePreset (file);
+    ASSERT_EQ (log.lines.size(), 1);
+    EXPECT_EQ (log.lines[0], "Preset successfully saved to: " + file.getFullPathName());
+
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost (p->getDefaultValue());
+
+    ASSERT_NE (parameterValues (processor), saved);
+
+    processor.loadPreset (file);
+    ASSERT_EQ (log.lines.size(), 2);
+    EXPECT_EQ (log.lines[1], "Preset successfully loaded from: " + file.getFullPathName());
+
+    const auto loaded = parameterValues (processor);
+    ASSERT_EQ (loaded.size(), saved.size());
+
+    for (const auto& [id, value] : saved)
+        EXPECT_NEAR (loaded.at (id), value, 1.0e-4f * std::max (1.0f, std::abs (value))) << id;
+}
+
+TEST_F (Presets, SavedFileIsIndentedXmlWithWindowsLineEnds)
+{
+    const auto file = folder.getChildFile ("format.xml");
+    processor.savePreset (file);
+    const auto text = file.loadFileAsString();
+
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS>\r\n  <PARAM id=\""))
+        << text.substring (0, 120);
+    EXPECT_TRUE (text.endsWith ("</PARAMETERS>\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+}
+
+TEST_F (Presets, SavingWhereNoFileCanBeWrittenIsLogged)
+{
+    const auto blocker = folder.getChildFile ("not-a-folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    const auto file = blocker.getChildFile ("preset.xml");
+
+    processor.savePreset (file);
+    ASSERT_EQ (log.lines.size(), 1);
+    EXPECT_EQ (log.lines[0], "Failed to write preset to file: " + file.getFullPathName());
+}
+
+struct RejectedPreset
+{
+    const char* name;
+    const char* message;
+    std::function<juce::File (const juce::File& folder)> make;
+};
+
+class PresetsRejected : public Presets, public ::testing::WithParamInterface<RejectedPreset> {};
+
+// Each bad file is named in the log and leaves every parameter, and the state's type, as it was.
+TEST_P (PresetsRejected, LogsWhyAndChangesNothing)
+{
+    harness::setParameter (processor, "minFreq", 123.0f);
+    const auto before = parameterValues (processor);
+    const auto file = GetParam().make (folder);
+
+    processor.loadPreset (file);
+
+    ASSERT_EQ (log.lines.size(), 1);
+    EXPECT_EQ (log.lines[0], juce::String (GetParam().message) + file.getFullPathName());
+    EXPECT_EQ (parameterValues (processor), before);
+    EXPECT_EQ (processor.apvts.state.getType().toString(), "PARAMETERS");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, PresetsRejected,
+    ::testing::Values (
+        RejectedPreset { "Missing", "Preset file does not exist: ",
+                         [] (const juce::File& f) { return f.getChildFile ("nothing-here.xml"); } },
+        RejectedPreset { "Folder", "Preset file does not exist: ",
+                         [] (const juce::File& f) { auto d = f.getChildFile ("dir.xml"); d.createDirectory(); return d; } },
+        RejectedPreset { "Empty", "Failed to load preset file as string: ",
+                         [] (const juce::File& f) { auto e = f.getChildFile ("empty.xml"); e.create(); return e; } },
+        RejectedPreset { "NotXml", "Invalid ValueTree in preset file: ",
+                         [] (const juce::File& f) { auto x = f.getChildFile ("text.xml"); x.replaceWithText ("minFreq = 400"); return x; } },
+        RejectedPreset { "ForeignRoot", "Invalid ValueTree in preset file: ",
+                         [] (const juce::File& f)
+                         {
+                             auto x = f.getChildFile ("foreign.xml");
+                             x.replaceWithText ("<?xml version=\"1.0\"?>\n<SETTINGS><PARAM id=\"minFreq\" value=\"400\"/></SETTINGS>\n");
+                             return x;
+                         } }),
+    [] (const ::testing::TestParamInfo<RejectedPreset>& c) { return std::string (c.param.name); });
+
+// A project saved after an attempt to load a foreign file must still open with its settings.
+TEST_F (Presets, HostStateStillRestoresInANewInstanceAfterAForeignFile)
+{
+    const auto foreign = folder.getChildFile ("foreign.xml");
+    foreign.replaceWithText ("<SETTINGS><PARAM id=\"minFreq\" value=\"400\"/></SETTINGS>");
+    processor.loadPreset (foreign);
+
+    harness::setParameter (processor, "maxFreq", 5000.0f);
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+
+    MORVANEAudioProcessor reopened;
+    reopened.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_NEAR (harness::parameterValue (reopened, "maxFreq"), 5000.0f, 0.01f);
+}
+
+TEST_F (Presets, ValuesThatAreNotNumbersKeepTheCurrentValue)
+{
+    harness::setParameter (processor, "minFreq", 250.0f);
+    harness::setParameter (processor, "maxFreq", 9000.0f);
+    harness::setParameter (processor, "masterTuning", 432.0f);
+
+    const auto file = folder.getChildFile ("nonfinite.xml");
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS>\n"
+                          "  <PARAM id=\"minFreq\" value=\"nan\"/>\n"
+                          "  <PARAM id=\"maxFreq\" value=\"inf\"/>\n"
+                          "  <PARAM id=\"masterTuning\" value=\"-inf\"/>\n"
+                          "  <PARAM id=\"bufferSpeed\" value=\"20\"/>\n"
+                          "</PARAMETERS>\n");
+
+    processor.loadPreset (file);
+
+    ASSERT_EQ (log.lines.size(), 1);
+    EXPECT_EQ (log.lines[0], "Preset successfully loaded from: " + file.getFullPathName());
+    EXPECT_NEAR (harness::parameterValue (processor, "minFreq"), 250.0f, 0.01f);
+    EXPECT_NEAR (harness::parameterValue (processor, "maxFreq"), 9000.0f, 0.01f);
+    EXPECT_EQ (harness::parameterValue (processor, "masterTuning"), 432.0f);
+    EXPECT_EQ (harness::parameterValue (processor, "bufferSpeed"), 20.0f);
+}
+
+TEST (PresetsFolder, IsCreatedUnderTheDocumentsFolderOnceAndThenFound)
+{
+    const auto expected = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("MORVANE_Presets");
+    expected.deleteRecursively();
+
+    LogCapture log;
+    {
+        MORVANEAudioProcessor first;
+        EXPECT_EQ (first.presetsFolder, expected);
+        EXPECT_TRUE (expected.isDirectory());
+    }
+    {
+        MORVANEAudioProcessor second;
+    }
+
+    ASSERT_EQ (log.lines.size(), 2);
+    EXPECT_EQ (log.lines[0], "Created presets directory at: " + expected.getFullPathName());
+    EXPECT_EQ (log.lines[1], "Presets directory exists at: " + expected.getFullPathName());
+}
+
+TEST (PresetsFolder, FailureToCreateItIsLogged)
+{
+    // The test program runs with HOME in a private folder: put a file where the documents
+    // folder would be, so nothing can be created under it.
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto aside = documents.getSiblingFile (documents.getFileName() + "-aside");
+    const bool hadDocuments = documents.exists();
+
+    if (hadDocuments)
+    {
+        ASSERT_TRUE (documents.moveFileTo (aside));
+    }
+
+    ASSERT_TRUE (documents.replaceWithText ("in the way"));
+
+    juce::StringArray lines;
+    {
+        LogCapture log;
+        MORVANEAudioProcessor processor;
+        lines = log.lines;
+    }
+
+    documents.deleteFile();
+
+    if (hadDocuments)
+        aside.moveFileTo (documents);
+
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_EQ (lines[0], "Failed to create presets directory at: " + documents.getChildFile ("MORVANE_Presets").getFullPathName());
+}
