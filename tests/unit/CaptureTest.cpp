@@ -241,6 +241,8 @@ struct FoldCase
     float spectrumLeft, spectrumRight, scopeLeft, scopeRight, mid, side;
 };
 
+std::ostream& operator<< (std::ostream& out, const FoldCase& c) { return out << c.name; }
+
 class CaptureFold : public ::testing::TestWithParam<FoldCase> {};
 
 TEST_P (CaptureFold, SnapshotsCarryTheFoldedChannelsAndTheirMidAndSide)

@@ -36,6 +36,8 @@ struct NoteCase
     int cents;
 };
 
+std::ostream& operator<< (std::ostream& out, const NoteCase& c) { return out << c.frequency << " Hz at " << c.tuning << " Hz"; }
+
 class NoteNames : public ::testing::TestWithParam<NoteCase> {};
 
 TEST_P (NoteNames, NameOctaveAndCents)
@@ -127,6 +129,8 @@ struct SpanCase
     float frequency;
     float left, right;
 };
+
+std::ostream& operator<< (std::ostream& out, const SpanCase& c) { return out << c.what; }
 
 class StereoField : public ::testing::TestWithParam<SpanCase> {};
 

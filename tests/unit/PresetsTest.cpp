@@ -109,6 +109,8 @@ struct RejectedPreset
     std::function<juce::File (const juce::File& folder)> make;
 };
 
+std::ostream& operator<< (std::ostream& out, const RejectedPreset& c) { return out << c.name; }
+
 class PresetsRejected : public Presets, public ::testing::WithParamInterface<RejectedPreset> {};
 
 // Each bad file is named in the log and leaves every parameter, and the state's type, as it was.
