@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include "BinaryData.h"
 #include "processor/PluginProcessor.h"
 
 #include <chrono>
@@ -58,13 +57,7 @@ void BM_CrossfeedConvolutionsAlone (benchmark::State& state)
     direct.prepare (spec);
     crossfeed.prepare (spec);
 
-    using Conv = juce::dsp::Convolution;
-    direct.loadImpulseResponse (BinaryData::Zero_Latency_Direct_LR_Trimmed_FRC_wav,
-                                (size_t) BinaryData::Zero_Latency_Direct_LR_Trimmed_FRC_wavSize,
-                                Conv::Stereo::no, Conv::Trim::no, 1423, Conv::Normalise::no);
-    crossfeed.loadImpulseResponse (BinaryData::Zero_Latency_XF_LR_Trimmed_FRC_wav,
-                                   (size_t) BinaryData::Zero_Latency_XF_LR_Trimmed_FRC_wavSize,
-                                   Conv::Stereo::no, Conv::Trim::no, 1423, Conv::Normalise::no);
+    loadCrossfeedResponses (direct, crossfeed);
 
     auto input = noiseBlock();
     juce::AudioBuffer<float> directOut (2, blockSize), crossOut (2, blockSize);

@@ -13,6 +13,18 @@ constexpr size_t impulseResponseLengthLimit = 1423;
 constexpr int fallbackChunkSize = 512;
 } // namespace
 
+void loadCrossfeedResponses (juce::dsp::Convolution& direct, juce::dsp::Convolution& crossfeed)
+{
+    // Used as stored: no trimming and no normalisation, so their gains stand.
+    using Conv = juce::dsp::Convolution;
+    direct.loadImpulseResponse (BinaryData::Zero_Latency_Direct_LR_Trimmed_FRC_wav,
+                                (size_t) BinaryData::Zero_Latency_Direct_LR_Trimmed_FRC_wavSize,
+                                Conv::Stereo::no, Conv::Trim::no, impulseResponseLengthLimit, Conv::Normalise::no);
+    crossfeed.loadImpulseResponse (BinaryData::Zero_Latency_XF_LR_Trimmed_FRC_wav,
+                                   (size_t) BinaryData::Zero_Latency_XF_LR_Trimmed_FRC_wavSize,
+                                   Conv::Stereo::no, Conv::Trim::no, impulseResponseLengthLimit, Conv::Normalise::no);
+}
+
 // Resets, prepares and reloads both engines and sizes the work space. The framework brings
 // the loaded responses into use from its own loader thread; until then each engine passes
 // its input through unchanged.
@@ -36,15 +48,7 @@ void MORVANEAudioProcessor::prepareCrossfeed (double sampleRate, int samplesPerB
     directConvolution.prepare (spec);
     crossfeedConvolution.prepare (spec);
 
-    using Conv = juce::dsp::Convolution;
-    directConvolution.loadImpulseResponse (BinaryData::Zero_Latency_Direct_LR_Trimmed_FRC_wav,
-                                           (size_t) BinaryData::Zero_Latency_Direct_LR_Trimmed_FRC_wavSize,
-                                           Conv::Stereo::no, Conv::Trim::no, impulseResponseLengthLimit,
-                                           Conv::Normalise::no);
-    crossfeedConvolution.loadImpulseResponse (BinaryData::Zero_Latency_XF_LR_Trimmed_FRC_wav,
-                                              (size_t) BinaryData::Zero_Latency_XF_LR_Trimmed_FRC_wavSize,
-                                              Conv::Stereo::no, Conv::Trim::no, impulseResponseLengthLimit,
-                                              Conv::Normalise::no);
+    loadCrossfeedResponses (directConvolution, crossfeedConvolution);
 
     crossfeedDirectOutput.setSize (2, chunkSize);
     crossfeedOppositeOutput.setSize (2, chunkSize);

@@ -173,3 +173,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MORVANEAudioProcessor)
 };
+
+// Loads the embedded direct and crossfeed impulse responses into two convolution engines.
+void loadCrossfeedResponses (juce::dsp::Convolution& direct, juce::dsp::Convolution& crossfeed);

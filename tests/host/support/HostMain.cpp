@@ -4,22 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "../../support/PrivateHome.h"
 
 namespace morvane::host
 {
-// HOME points at a private folder before the framework starts, since the plug-in creates its
-// presets folder under the user's documents. The framework's message manager must exist and
-// this thread must be its message thread: the VST3 hosting code asserts it for every
-// set-up, state and parameter call.
+// The framework's message manager must exist and this thread must be its message thread:
+// the VST3 hosting code asserts it for every set-up, state and parameter call.
 int runHostTests (int argc, char** argv)
 {
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getChildFile ("morvane-host-test-home-" + juce::String (juce::Time::currentTimeMillis()) + "-"
-                                   + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)));
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_DOCUMENTS_DIR");
+    PrivateHome home ("morvane-host-test-home");
 
     ::testing::InitGoogleTest (&argc, argv);
 
@@ -30,7 +23,6 @@ int runHostTests (int argc, char** argv)
         releaseHost();
     }
 
-    home.deleteRecursively();
     return result;
 }
 } // namespace morvane::host
