@@ -57,6 +57,8 @@ void BM_ProcessBlock (benchmark::State& state)
     auto source = noiseBlock (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
+    constexpr int samplesPerEditorTick = (int) (sampleRate / 125.0);
+    int samplesSinceTaken = 0;
 
     for (auto _ : state)
     {
@@ -66,8 +68,15 @@ void BM_ProcessBlock (benchmark::State& state)
 
         processor.processBlock (buffer, midi);
 
-        // The editor would take each snapshot up; without one the capture skips its work.
-        processor.snapshotReady.store (false, std::memory_order_release);
+        // The editor takes a snapshot up 125 times a second of audio, as its timer would;
+        // between those the capture skips the snapshot work.
+        samplesSinceTaken += blockSize;
+
+        if (samplesSinceTaken >= samplesPerEditorTick)
+        {
+            samplesSinceTaken = 0;
+            processor.snapshotReady.store (false, std::memory_order_release);
+        }
         benchmark::DoNotOptimize (buffer.getWritePointer (0));
     }
 
