@@ -1,18 +1,364 @@
 #pragma once
 
 #include "../processor/PluginProcessor.h"
+#include "EditorTypes.h"
+#include "EditorMath.h"
 
-// Stand-in window until the full editor lands: it opens at the stored size.
-class MORVANEAudioProcessorEditor : public juce::AudioProcessorEditor
+#include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
+
+//==============================================================================
+// The plug-in window. Timer 1 (8 ms) drives everything on screen: it watches for audio,
+// runs the analysis, steps the fades and brings the controls back in step after a host
+// restore. The editor is also the look-and-feel of its text buttons, sliders and value
+// boxes; its own surface uses `customLookAndFeel`, which hides the corner resizer.
+//
+// The implementation is split by concern: EditorLifecycle.cpp (construction, destruction),
+// EditorControls.cpp (building the controls), EditorLayout.cpp (resized and the layout
+// functions), EditorTimer.cpp (the tick, fades, resync), EditorLogo.cpp (logo images),
+// EditorHandlers.cpp (buttons, mouse, value boxes, sliders, look-and-feel) and the
+// display files under source/display.
+class MORVANEAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public juce::TextEditor::Listener,
+                                    public juce::MultiTimer,
+                                    public juce::Button::Listener,
+                                    public juce::Slider::Listener,
+                                    public juce::LookAndFeel_V4
 {
 public:
-    explicit MORVANEAudioProcessorEditor (MORVANEAudioProcessor& processor);
+    explicit MORVANEAudioProcessorEditor (MORVANEAudioProcessor& p);
     ~MORVANEAudioProcessorEditor() override;
 
+    //==============================================================================
+    // Component
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    // Listeners and timer
+    void textEditorReturnKeyPressed (juce::TextEditor& box) override;
+    void textEditorFocusLost (juce::TextEditor& box) override;
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button* button) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+
+    // Look-and-feel of the editor's own text buttons, sliders and value boxes
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool highlighted, bool down) override;
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& box) override;
+    void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& box) override;
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                           juce::Slider& slider) override;
+
+    //==============================================================================
+    // Layout (EditorLayout.cpp). They place and show controls and never change parameters.
+    void layoutTopBar();
+    void updateFreezeAndSaveCaptions();
+    void updateWidescreenAndResetCaptions();
+    void updateMonoAndLoadCaptions();
+    void updateLabelArrowShape();
+    void layoutLabelArrowButton();
+    void layoutSettingsGearButton();
+    void layoutExitFullscreenButton();
+    void layoutMatrixControls();
+    void layoutOscilloscopeControls();
+    void layoutAmpOscControls();
+    void layoutSlopeWeightControl();
+    void layoutInputGainControl();
+    void layoutBrightnessFloorControl();
+    void layoutDynamicRangeControl();
+    void layoutColourSliders();
+    void layoutColourButtons();
+    void rebuildGradientImages();
+    int getLeftmostTopBarControlX();
+
+    // Logo (EditorLogo.cpp): any 8-bit image to width x height, null for a null source.
+    static juce::Image createResizedImage (const juce::Image& source, int width, int height);
+    // The 100 x 100 logo and its dark grey shadow from PNG data; both null if it does not decode.
+    static std::pair<juce::Image, juce::Image> makeLogoImages (const void* pngData, int pngSize);
+
+    // Typed entry in the six value boxes (EditorHandlers.cpp)
+    void applyTextBoxValue (juce::TextEditor& box);
+
+    //==============================================================================
+    // Analysis and display (source/display)
+    void updateAnalysis();
+    void layoutReadouts (int x, int y, bool hide);
+    float frequencyForRow (float row, float rowCount) const;
+    void drawFrequencyLabels (juce::Graphics& g, juce::Rectangle<int> area);
+    void drawLcrLabels (juce::Graphics& g, juce::Rectangle<int> area);
+    void drawHorizontalGridLines (juce::Graphics& g, juce::Rectangle<int> area);
+    void drawVerticalGridLines (juce::Graphics& g, juce::Rectangle<int> area);
+    void drawOscilloscope (juce::Graphics& g);
+    void drawLevelMeters (juce::Graphics& g);
+    void prepareOscilloscope();
+    static float perceivedBrightness (juce::Colour colour);
+    static void fillCentredRoundedRectangle (juce::Graphics& g, float centreX, float centreY,
+                                             float width, float height, float cornerSize);
+    static void fillCentredRectangle (juce::Graphics& g, float centreX, float centreY, float width, float height);
+
+    // One step of the four overlay fades (labels and grids), writing each alpha back.
+    void stepOverlayFades();
+
+    //==============================================================================
+    // Identity and owned objects
+    MORVANEAudioProcessor& audioProcessor;
+    GlyphWidthCache textWidths9Bold { makeEditorFont (9.0f, true) };
+
+    //==============================================================================
+    // Controls. Each slider attachment is declared after its slider so it goes first.
+    juce::TextButton monoModeButton { "Mono" }, freezeButton { "Freeze" }, loadButton, saveButton,
+                     widescreenButton { "Widescreen" }, resetButton { "Reset" };
+    juce::TextButton miniSpectrumButton { "" }, widthModeButton { "" };
+    juce::TextButton oscFilledInButton { "" }, oscShadedButton { "" }, oscNormalizedButton { "" },
+                     oscChannelSeparatedButton { "" }, oscPeakButton { "" }, oscMidSideButton { "" };
+
+    juce::ShapeButton colourOneButton { "Color One Button", juce::Colour (255, 0, 255), juce::Colour (255, 0, 255),
+                                        juce::Colour (255, 0, 255) };
+    juce::ShapeButton colourTwoButton { "Color Two Button", juce::Colour (255, 0, 0), juce::Colour (255, 0, 0),
+                                        juce::Colour (255, 0, 0) };
+    juce::ShapeButton exitFullscreenButton { "Exit Fullscreen Button", juce::Colour (0, 0, 0).withAlpha ((juce::uint8) 0),
+                                             juce::Colour (211, 211, 211), juce::Colour (211, 211, 211) };
+    juce::ShapeButton settingsGearButton { "Settings Gear Button", juce::Colour (211, 211, 211),
+                                           juce::Colour (211, 211, 211), juce::Colour (211, 211, 211) };
+    juce::ShapeButton labelArrowButton { "Label Position Arrow Button", juce::Colour (211, 211, 211),
+                                         juce::Colour (211, 211, 211), juce::Colour (211, 211, 211) };
+
+    juce::Slider colourBarSlider, colourShadeSliderLeft, colourShadeSliderRight;
+    juce::Slider leftAmpOscSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> leftAmpOscAttachment;
+    juce::Slider rightAmpOscSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> rightAmpOscAttachment;
+    juce::Slider stereoAmpOscSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> stereoAmpOscAttachment;
+    juce::Slider oscWindowSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> oscWindowAttachment;
+    juce::Slider numColumnsSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> numColumnsAttachment;
+    juce::Slider numRowsSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> numRowsAttachment;
+    juce::Slider alphaDecaySlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> alphaDecayAttachment;
+    juce::Slider inputGainSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inputGainAttachment;
+    juce::Slider slopeWeightSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> slopeWeightAttachment;
+    juce::Slider brightnessFloorSlider, dynamicRangeSlider;
+
+    // Readouts under the pointer; the value labels keep texts and bounds but are never seen.
+    juce::Label frequencyReadoutLabel, levelReadoutLabel, noteReadoutLabel, colourValueLabel;
+    juce::Label inputGainLabel, slopeWeightLabel, brightnessFloorLabel, dynamicRangeLabel, leftAmpOscLabel,
+                rightAmpOscLabel, stereoAmpOscLabel, oscWindowLabel, numColumnsLabel, numRowsLabel, alphaDecayLabel;
+
+    juce::TextEditor minFreqTextBox, maxFreqTextBox, bufferSpeedTextBox, masterTuningTextBox, maxWidthTextBox,
+                     latencySamplesTextBox;
+
+    // After every control, so the controls never outlive the look they point at.
+    std::unique_ptr<CustomLookAndFeel> customLookAndFeel { std::make_unique<CustomLookAndFeel>() };
+
+    //==============================================================================
+    // Logo, scaled once at construction
+    juce::Image logoImage, logoShadowImage;
+
+    //==============================================================================
+    // Window geometry and layout
+    int topBarHeight = 90;
+    int bottomBarHeight = 90;
+    int sidePanelWidth = 120;
+    bool sidePanelVisible = false;
+    bool settingsOpen = false;
+    bool readoutsInTopBar = true;
+    bool topBarWideLayout = true;
+    bool versionShown = true;
+    float miniSpectrumX = 95.0f, miniSpectrumY = 36.0f, miniSpectrumHeight = 24.0f, miniSpectrumWidth = 0.0f;
+    float sidePanelOverlap = 25.0f;
+    juce::Image displayImage { juce::Image::RGB, 732, 2, true };
+    juce::Image levelLegendImage;
+    bool gradientImagesBuilt = false;
+    int lastHeight = 0;
+    bool skipNextSizeStore = true;
+
+    //==============================================================================
+    // View modes and toggles
+    bool frozen = false;
+    bool readoutPinned = false;
+    bool colourPickerOpen = false;
+    juce::Button* selectedColourButton = nullptr;
+    bool miniSpectrumActive = true;
+    bool widthModeEnabled = false;
+    bool oscFilledIn = false, oscShaded = false, oscNormalized = false, oscChannelSeparated = false,
+         oscPeakActive = false, oscMidSideActive = false;
+    bool showRmsTextValues = true;
+    bool resetColourSliders = false;
+    bool trackingActive = true;
+    bool octaveReadoutMode = false;
+    bool trackingBandLocked = false, trackingBandButtonPressed = false;
+
+    //==============================================================================
+    // Requests served by the next analysis pass
+    bool enterFullscreenRequested = false;
+    bool exitFullscreenRequested = false, sidePanelToggleRequested = false, resetToDefaultsRequested = false;
+    bool restoreStateRequested = false;
+    bool readoutHistoryResetRequested = false;
+    bool trackingBandWheelPending = false;
+    float trackingBandWheelDelta = 0.0f;
+
+    //==============================================================================
+    // Mirrors of parameters and values derived from them
+    float logMinFreq = std::log10 (20.0f), logMaxFreq = std::log10 (20480.0f);
+    int bufferSpeedValue = 50;
+    int maxWidthPixelValue = 8;
+    float brightnessFloorValue = 0.0f;
+    float dynamicRangeValue = 0.0f;
+    float dynamicRangeDbValue = 0.0f;
+    float slopeWeightValue = 4.5f;
+    int numColumnsValue = 27, numRowsValue = 50;
+    float cellDecayFactor = 0.95f;
+    int oscWindowValue = 8192;
+    std::vector<juce::uint8> colourOneRgb { 0, 0, 0 }, colourTwoRgb { 0, 0, 0 }, buttonColourOneRgb { 0, 0, 0 },
+                             buttonColourTwoRgb { 0, 0, 0 };
+
+    //==============================================================================
+    // Fades and hover, stepped by the timer
+    float readoutAlpha = 0.0f, readoutAlphaTarget = 0.0f, secondaryReadoutAlpha = 0.0f,
+          secondaryReadoutAlphaTarget = 0.0f;
+    bool readoutFadeActive = false;
+    juce::Colour hoverColour { 0xff000000 }, hoverColourTarget { 0xff000000 };
+    float exitButtonTint = 0.0f;
+    juce::Colour exitButtonIdleColour { 0x00000000 };
+    juce::Colour exitButtonHoverColour { 0xffd3d3d3 };
+    bool frequencyLabelsShown = true;
+    float frequencyLabelsAlpha = 1.0f, frequencyLabelsAlphaTarget = 0.0f;
+    bool frequencyLabelsFading = false;
+    bool lcrLabelsShown = false;
+    float lcrLabelsAlpha = 0.0f, lcrLabelsAlphaTarget = 1.0f;
+    bool lcrLabelsFading = false;
+    int lcrEnabled = 1;
+    bool gridLinesShown = false;
+    float gridLinesAlpha = 0.0f, gridLinesAlphaTarget = 1.0f;
+    bool gridLinesFading = false;
+    bool oscGridLinesShown = false;
+    float oscGridLinesAlpha = 0.0f, oscGridLinesAlphaTarget = 1.0f;
+    bool oscGridLinesFading = false;
+    float gridLineThickness = 1.0f;
+    bool legendHovered = false;
+    juce::int64 legendHoverStartMs = 0;
+    bool grabFocusPending = true;
+    int focusGrabTicks = 0;
+
+    //==============================================================================
+    // Cursor, readouts and analysis results
+    std::atomic<int> cursorY { -1 };
+    float readoutLevel = 0.0f;
+    int readoutRow = -1;
+    bool readoutsReshowAfterFullscreen = false, readoutsReshowAfterSidePanelToggle = false;
+    std::vector<SpectrumPoint> spectrumPoints;
+    int rowsPerPixel = 2;
+    int trackingBandHalfHeight = 0, trackingBandFirstRow = 0, trackingBandLastRow = 0;
+
+    //==============================================================================
+    // Mouse interaction
+    float mouseDownX = 0.0f, mouseDownY = 0.0f, dragLastY = 0.0f;
+    bool bottomBarDragActive = false;
+    bool fullscreenHotspotPressed = false, headphoneTogglePressed = false, miniSpectrumPressed = false,
+         rmsReadoutPressed = false, rmsReadoutToggleRequested = false, rmsReadoutHovered = false;
+    bool bandLabelsTogglePressed = false;
+    bool bandLabelPressed = false;
+    bool pinnedWhileFrozen = false, bottomBarEdgeHovered = false;
+
+    // Where paint last drew clickable things, for the mouse handlers
+    juce::Rectangle<float> levelTextBounds[2];
+    std::vector<juce::Rectangle<float>> bandLabelBounds;
+    juce::Rectangle<int> bandLabelsToggleBounds;
+
+    //==============================================================================
+    // Paint and its fades
+    float hoverBandAlpha = 0.0f;
+    float levelTextAlpha = 1.0f, levelTextBoxAlpha = 1.0f;
+    float levelToggleIconAlpha = 0.0f, levelToggleIconSize = 0.0f;
+    int levelToggleIdleTicks = 0;
+    bool levelToggleFadingIn = false;
+    float signalFade = 1.0f;
+    int signalFadeLength = 30;
+
+    //==============================================================================
+    // Band labels and matrix
+    bool bandLabelsShown = true;
+    bool bandLabelsFading = false, bandLabelsFadeIn = false, noteModeSwitchFading = false;
+    std::vector<std::vector<float>> cellLevels;
+    int historyBufferSpeed = 50;
+    float bandLabelsAlpha = 1.0f, bandLabelsSwitchAlpha = 1.0f;
+    float bandLabelFontSize = 9.0f;
+    int rowNoteHistoryRows = -1;
+    std::vector<std::pair<juce::String, float>> bandLabelTexts = std::vector<std::pair<juce::String, float>> (10);
+    std::vector<float> bandLabelY = std::vector<float> (10, 0.0f);
+
+    //==============================================================================
+    // Level meters
+    MeterMotion peakMeterLeft { MeterMotion::peak() }, peakMeterRight { MeterMotion::peak() },
+                peakMeterMid { MeterMotion::peak() }, peakMeterSide { MeterMotion::peak() };
+    MeterMotion rmsMeterLeft, rmsMeterRight;
+    float leftPeakMarkerX = 0.0f, rightPeakMarkerX = 0.0f, midPeakMarkerX = 0.0f, sidePeakMarkerX = 0.0f,
+          meterSpanStartX = 0.0f, meterSpanEndX = 0.0f;
+    juce::String oscPeakTextLeft, oscPeakTextRight, oscPeakTextMid, oscPeakTextSide;
+    bool oscPeakTextLeftNegative = false, oscPeakTextRightNegative = false, oscPeakTextMidNegative = false,
+         oscPeakTextSideNegative = false;
+    juce::Rectangle<float> leftLevelTextArea, rightLevelTextArea;
+    int meterDotResolution = 255;
+    float lastValidLevelsDb[4] { -96.0f, -96.0f, -96.0f, -96.0f };
+
+    //==============================================================================
+    // Analysis snapshot and slider value text
+    bool freezeCapturing = false;
+    std::vector<float> frozenPeakFrequencies;
+    bool trackingBandChanged = false;
+    float sliderValueAlpha = 0.0f;
+    int sliderValueHoldTicks = 0;
+    bool sliderValueFadingIn = false;
+
+    //==============================================================================
+    // Glow colour rings
+    std::vector<ColourHistory> controlGlowHistories = std::vector<ColourHistory> (7, ColourHistory (100));
+    ColourHistory clipGlowHistory { 5 };
 
 private:
-    MORVANEAudioProcessor& audioProcessor;
+    // Construction steps (EditorControls.cpp, EditorLogo.cpp)
+    void buildControls();
+    void buildValueBoxes();
+    void buildLogoImages();
+    void installSliderCallback (juce::Slider& slider);
+    void sliderCallback (juce::Slider& slider);
+    static juce::Path makeLabelArrowPath (float width, float height, float angle);
+    void readColourMirrors();
+    void applyButtonColours();
+
+    // The tick's parts (EditorTimer.cpp)
+    void trackAudioFlow();
+    void stepReadoutFade();
+    void stepExitButtonTint();
+    void resyncAfterStateRestore();
+    void updateMiniSpectrumBox();
+
+    // Parameter access through the tree's value objects
+    juce::Value parameterValue (const juce::String& id) const;
+    int readInt (const juce::String& id) const;
+    double readDouble (const juce::String& id) const;
+    bool readBool (const juce::String& id) const;
+    int readIntParameter (const juce::String& id) const;
+    void writeParameter (const juce::String& id, const juce::var& value);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MORVANEAudioProcessorEditor)
 };
