@@ -59,7 +59,7 @@ TEST_P (EditorTopBarTest, LaysOutTheTopBarForTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P (Widths, EditorTopBarTest, ::testing::ValuesIn (topBarCases),
-                          [] (const auto& info) { return "W" + std::to_string (info.param.width); });
+                          [] (const auto& testInfo) { return "W" + std::to_string (testInfo.param.width); });
 
 TEST_F (EditorTest, WideTopBarFollowsSettingsAndFullscreen)
 {
@@ -329,7 +329,9 @@ TEST (EditorLegend, MismatchedRangesGiveColoursNotNaNs)
         const auto colour = editormath::legendRowColour (row, 100, -96.0f, 0.5f, 0.7f, one, two);
         EXPECT_LE (colour.getAlpha(), 255);
         if (row > 20)
+        {
             EXPECT_EQ (colour.getAlpha(), 0) << row;
+        }
     }
 
     const auto top = editormath::legendRowColour (0, 100, -96.0f, 0.5f, 0.7f, one, two);
