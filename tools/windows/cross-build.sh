@@ -8,8 +8,9 @@
 # package carries no bundled copies of the image libraries, so this script fetches Debian's own
 # source packages, builds them as static Windows libraries under BUILD_DIR/deps, and then
 # builds the plug-in against them. FFTW is built the same way only while the Linux build
-# links it, so both builds keep the same FFT backend. Nothing is reused between runs except what is already
-# in BUILD_DIR; the machine's apt sources are not touched (a private source list is used).
+# links it, so both builds keep the same FFT backend. Every run starts from scratch (the deps,
+# plugin and host folders of BUILD_DIR are removed first); the machine's apt configuration is
+# not touched (the source lines live in a private, temporary apt state folder).
 #
 # Results:
 #   BUILD_DIR/plugin/plugins/MORVANE_artefacts/Release/VST3/MOR-VANE.vst3/Contents/x86_64-win/MOR-VANE.vst3
