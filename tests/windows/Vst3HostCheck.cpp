@@ -814,7 +814,8 @@ int main (int argc, char** argv)
 
     section ("library");
     HMODULE library = LoadLibraryW (wide (path).c_str());
-    if (! check (library != nullptr, "LoadLibrary " + path, "error " + std::to_string (GetLastError())))
+    const auto loadError = GetLastError();
+    if (! check (library != nullptr, "LoadLibrary " + path, library != nullptr ? std::string {} : "error " + std::to_string (loadError)))
         return 1;
 
     using BoolFunction = bool (*)();
