@@ -35,7 +35,7 @@ step "Packages"
 packages=(
   cmake ninja-build pkg-config make dpkg-dev juce-modules-source
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev libz-mingw-w64-dev
+  mingw-w64-x86-64-dev libz-mingw-w64-dev libstb-dev
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -147,6 +147,9 @@ cmake_dep "$jpeg_src" "$deps/build-jpeg" \
 # The framework's JPEG reader defines JPEG_INTERNALS, which makes jpeglib.h include
 # jpegint.h; the library does not install that header, so it is copied from the sources.
 cp "$jpeg_src/jpegint.h" "$prefix/include/"
+# The logo resizer is header-only (Debian's stb); the cross compiler sees only the prefix.
+mkdir -p "$prefix/include/stb"
+cp /usr/include/stb/stb_image_resize.h "$prefix/include/stb/"
 # It also includes jpeglib.h inside a namespace of its own, after windows.h, and then names
 # that namespace's `boolean`. jconfig.h skips its typedef when windows.h (rpcndr.h) has
 # already made a global one, so the namespace would have none. Both are unsigned char, so
