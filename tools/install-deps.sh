@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
-# Safe to run again: apt-get skips what is already there.
+# Installs the Debian packages named as arguments, or, with none, every package the build,
+# the tests and the benchmarks need. Safe to run again: what is installed is skipped.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  juce-modules-source libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
-  libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev
-  xvfb xauth fonts-dejavu-core python3
-)
+packages=("$@")
+
+if [ ${#packages[@]} -eq 0 ]; then
+  packages=(
+    build-essential cmake ninja-build pkg-config git
+    juce-modules-source libstb-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
+    libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev
+    xvfb xauth fonts-dejavu-core python3
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,19 +17,7 @@ for f in "$dll" "$host"; do
 done
 
 packages=(wine wine64 xvfb xauth)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash "$repo/tools/install-deps.sh" "${packages[@]}"
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d "$build/wineprefix.XXXXXX")
