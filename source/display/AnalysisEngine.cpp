@@ -22,6 +22,25 @@ void growTo (std::vector<T>& list, int size)
 
 // Below this many rows a second thread costs more than it saves.
 constexpr int minRowsForParallelResolve = 64;
+
+// The stereo placement uses phases only below its high band, which starts here.
+constexpr float phaseBandTop = 2560.0f;
+
+// |X| weighted, for every bin up to Nyquist. The square roots are of sums of squares, never
+// negative, so GCC may use vector square roots without caring for errno.
+#if defined(__GNUC__) && ! defined(__clang__)
+__attribute__ ((optimize ("no-math-errno")))
+#endif
+void weighMagnitudes (const float* spectrum, const float* gains, float analysisGain, float* magnitudes) noexcept
+{
+    // The body of weightedMagnitude, written out: a call would not be inlined across the
+    // differing optimisation options.
+    for (int bin = 0; bin < usedBins; ++bin)
+    {
+        const float re = spectrum[2 * bin], im = spectrum[2 * bin + 1];
+        magnitudes[bin] = gains[bin] * (std::sqrt (re * re + im * im) * analysisGain);
+    }
+}
 } // namespace
 
 TrackingBand trackingBandFor (int cursorY, int halfHeight, int rowCount, int rowsPerPixel) noexcept
@@ -59,10 +78,16 @@ void RowPass::setRowCount (int newRowCount)
 //==============================================================================
 AnalysisEngine::AnalysisEngine (int helperThreads) : pool (helperThreads) {}
 
-void AnalysisEngine::transform (const TransformInput& input)
+void AnalysisEngine::transform (const TransformInput& input, const RowInput& rows_)
 {
     sampleRate = input.sampleRate;
     binsUsable = isUsableSampleRate (input.sampleRate);
+    rowInput = rows_;
+    rowInput.rowCount = std::max (0, rowInput.rowCount);
+
+    rows.setRowCount (rowInput.rowCount);
+    const bool haveRows = rowInput.rowCount > 0
+                          && prepareGeometry (rows, rowInput.logMinFreq, rowInput.logMaxFreq, rowInput.rowCount);
 
     const bool live = input.audioFlowing && binsUsable && input.left != nullptr && input.right != nullptr
                       && input.fft != nullptr;
@@ -76,6 +101,14 @@ void AnalysisEngine::transform (const TransformInput& input)
         // them is read.
         std::fill (leftMagnitudes.begin(), leftMagnitudes.end(), 0.0f);
         std::fill (rightMagnitudes.begin(), rightMagnitudes.end(), 0.0f);
+
+        if (haveRows)
+        {
+            findChannelPeakBins (rows, true);
+            findChannelPeakBins (rows, false);
+            finishPeakBins (rows);
+        }
+
         return;
     }
 
@@ -83,22 +116,27 @@ void AnalysisEngine::transform (const TransformInput& input)
     const float* gains = slopeWeights.data();
     const float analysisGain = input.analysisGain;
 
+    // Each channel's task also finds that channel's peak bins: they need nothing else.
     auto transformChannel = [&] (int index)
     {
-        float* data = index == 0 ? input.right : input.left;
-        float* magnitudes = index == 0 ? rightMagnitudes.data() : leftMagnitudes.data();
+        const bool left = index != 0;
+        float* data = left ? input.left : input.right;
 
         input.fft->performRealOnlyForwardTransform (data, false);
+        weighMagnitudes (data, gains, analysisGain, left ? leftMagnitudes.data() : rightMagnitudes.data());
 
-        for (int bin = 0; bin < usedBins; ++bin)
-            magnitudes[bin] = weightedMagnitude (data[2 * bin], data[2 * bin + 1], gains[bin], analysisGain);
+        if (haveRows)
+            findChannelPeakBins (rows, left);
     };
 
     pool.run (2, transformChannel);
+
+    if (haveRows)
+        finishPeakBins (rows);
 }
 
 //==============================================================================
-bool AnalysisEngine::findPeakBins (RowPass& pass, float logLow, float logHigh, int rowCount)
+bool AnalysisEngine::prepareGeometry (RowPass& pass, float logLow, float logHigh, int rowCount)
 {
     GeometryKey& cache = (&pass == &rows) ? rowGeometry : fineGeometry;
     const GeometryKey key { rowCount, logLow, logHigh, sampleRate, false };
@@ -107,23 +145,42 @@ bool AnalysisEngine::findPeakBins (RowPass& pass, float logLow, float logHigh, i
     {
         cache = key;
         cache.valid = computeRowBinRanges (logLow, logHigh, rowCount, sampleRate, pass.ranges.data());
+
+        if (&pass == &rows)
+        {
+            growTo (rowFrequencies, rowCount);
+
+            for (int row = 0; row < rowCount; ++row)
+            {
+                const float frequency = frequencyForRow ((float) row, (float) rowCount, logLow, logHigh);
+                rowFrequencies[(size_t) row] = std::isfinite (frequency) ? frequency : 0.0f;
+            }
+        }
     }
 
-    if (! cache.valid)
-        return false;
+    return cache.valid;
+}
 
-    for (int row = 0; row < rowCount; ++row)
+void AnalysisEngine::findChannelPeakBins (RowPass& pass, bool leftChannel) const noexcept
+{
+    const float* magnitudes = leftChannel ? leftMagnitudes.data() : rightMagnitudes.data();
+    auto& bins = leftChannel ? pass.leftBins : pass.rightBins;
+
+    for (int row = 0; row < pass.rowCount; ++row)
     {
         const auto range = pass.ranges[(size_t) row];
-        pass.counts[(size_t) row] = range.count();
-        pass.leftBins[(size_t) row] = peakBinInRange (leftMagnitudes.data(), range.lo, range.hi);
-        pass.rightBins[(size_t) row] = peakBinInRange (rightMagnitudes.data(), range.lo, range.hi);
+        bins[(size_t) row] = peakBinInRange (magnitudes, range.lo, range.hi);
     }
+}
+
+void AnalysisEngine::finishPeakBins (RowPass& pass) const noexcept
+{
+    for (int row = 0; row < pass.rowCount; ++row)
+        pass.counts[(size_t) row] = pass.ranges[(size_t) row].count();
 
     // The top and bottom rows always count as rows with bins: they anchor the interpolation.
     pass.counts[0] = 1;
-    pass.counts[(size_t) (rowCount - 1)] = 1;
-    return true;
+    pass.counts[(size_t) (pass.rowCount - 1)] = 1;
 }
 
 void AnalysisEngine::fillSilentPass (RowPass& pass, int rowCount)
@@ -219,11 +276,17 @@ void AnalysisEngine::resolvePassRows (RowPass& pass, int begin, int end, bool wi
             pass.rightMagnitudes[i] = R;
 
             // Both phases come from the louder channel's bin, so that the pair describes one
-            // component of the signal.
-            if (withPhases)
+            // component of the signal. The stereo placement reads phases only below its high
+            // band, so rows above it are spared the arc tangents.
+            if (withPhases && rowFrequencies[i] < phaseBandTop)
             {
                 pass.leftPhases[i] = phaseAt (spectrumLeft, louderBin);
                 pass.rightPhases[i] = phaseAt (spectrumRight, louderBin);
+            }
+            else if (withPhases)
+            {
+                pass.leftPhases[i] = 0.0f;
+                pass.rightPhases[i] = 0.0f;
             }
 
             pass.peakFrequencies[i] = frequencyOfBin (louderBin, sampleRate);
@@ -285,10 +348,9 @@ void AnalysisEngine::resolveInParallel (RowPass& pass, bool withPhases)
     pool.run (2, resolveHalf);
 }
 
-void AnalysisEngine::resolveRows (const RowInput& input)
+void AnalysisEngine::resolveRows()
 {
-    const int rowCount = std::max (0, input.rowCount);
-    rows.setRowCount (rowCount);
+    const int rowCount = rows.rowCount;
     growTo (rowFrequencies, rowCount);
     growTo (spanStarts, rowCount);
     growTo (spanEnds, rowCount);
@@ -298,9 +360,7 @@ void AnalysisEngine::resolveRows (const RowInput& input)
     if (rowCount == 0)
         return;
 
-    const bool geometryChanged = ! (GeometryKey { rowCount, input.logMinFreq, input.logMaxFreq, sampleRate, false } == rowGeometry);
-
-    if (! findPeakBins (rows, input.logMinFreq, input.logMaxFreq, rowCount))
+    if (! rowGeometry.valid)
     {
         // No usable range or rate: a silent display rather than bins from nowhere.
         fillSilentPass (rows, rowCount);
@@ -311,16 +371,7 @@ void AnalysisEngine::resolveRows (const RowInput& input)
         resolveInParallel (rows, true);
     }
 
-    if (geometryChanged)
-    {
-        for (int row = 0; row < rowCount; ++row)
-        {
-            const float frequency = frequencyForRow ((float) row, (float) rowCount, input.logMinFreq, input.logMaxFreq);
-            rowFrequencies[(size_t) row] = std::isfinite (frequency) ? frequency : 0.0f;
-        }
-    }
-
-    buildSpans (input.spanWidth);
+    buildSpans (rowInput.spanWidth);
 }
 
 void AnalysisEngine::buildSpans (int spanWidth)
@@ -442,8 +493,12 @@ bool AnalysisEngine::refineReadoutFrequency (int readoutRow)
 
     fine.setRowCount (rowCount);
 
-    if (! findPeakBins (fine, std::log10 (fineLow), std::log10 (fineHigh), rowCount))
+    if (! prepareGeometry (fine, std::log10 (fineLow), std::log10 (fineHigh), rowCount))
         return false;
+
+    findChannelPeakBins (fine, true);
+    findChannelPeakBins (fine, false);
+    finishPeakBins (fine);
 
     placeInterpolatedRows (fine);
     resolveInParallel (fine, false);

@@ -58,11 +58,6 @@ public:
         float slope = 4.5f;
     };
 
-    // Transforms both channels in place (in parallel) and weights their magnitudes. Without
-    // flowing audio, or without a rate that places bins, the buffers are left alone and the
-    // spectrum is silent.
-    void transform (const TransformInput& input);
-
     struct RowInput
     {
         int rowCount = 0;
@@ -70,9 +65,14 @@ public:
         int spanWidth = 0;
     };
 
-    // Rows over the displayed range: peak bins, magnitudes and phases, peak frequencies,
-    // interpolation between bins, and the span of every row on the stereo field.
-    void resolveRows (const RowInput& input);
+    // Transforms both channels in place (in parallel), weights their magnitudes and finds the
+    // loudest bin of every row of the displayed range. Without flowing audio, or without a
+    // rate that places bins, the buffers are left alone and the spectrum is silent.
+    void transform (const TransformInput& input, const RowInput& rowInput);
+
+    // The rows found by `transform`: magnitudes and phases, peak frequencies, interpolation
+    // between bins, and the span of every row on the stereo field.
+    void resolveRows();
 
     struct ReadoutChoice
     {
@@ -109,7 +109,9 @@ public:
 private:
     // Rows of `pass` whose peak bins come from these magnitudes; false when the range gives
     // no rows (the pass is then left silent).
-    bool findPeakBins (RowPass& pass, float logLow, float logHigh, int rowCount);
+    bool prepareGeometry (RowPass& pass, float logLow, float logHigh, int rowCount);
+    void findChannelPeakBins (RowPass& pass, bool leftChannel) const noexcept;
+    void finishPeakBins (RowPass& pass) const noexcept;
     void fillSilentPass (RowPass& pass, int rowCount);
     void placeInterpolatedRows (RowPass& pass);
     void resolvePassRows (RowPass& pass, int begin, int end, bool withPhases) const;
@@ -125,6 +127,7 @@ private:
     const float* spectrumLeft = nullptr;    // valid only during a pass, null while silent
     const float* spectrumRight = nullptr;
     bool binsUsable = false;
+    RowInput rowInput;
 
     std::vector<float> leftMagnitudes = std::vector<float> ((size_t) usedBins, 0.0f);
     std::vector<float> rightMagnitudes = std::vector<float> ((size_t) usedBins, 0.0f);

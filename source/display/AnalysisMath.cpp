@@ -25,26 +25,54 @@ juce::String withDecimals (double x, int decimals)
     return juce::String (x, decimals);
 }
 
-// cos and sin of pi d / 5 for the nine window offsets d = -4 .. 4.
-struct KernelPhases
+// The kernel sinc (x) sinc (x / 5) at x = t - d for the nine window offsets d = -4 .. 4,
+// tabulated over the fractional part t of the position. Linear interpolation between entries
+// 1/2048 apart stays within 1e-7 of the kernel, below the rounding of the float sums.
+class KernelTable
 {
-    std::array<double, lanczosTaps> cosines {}, sines {};
+public:
+    static constexpr int steps = 2048;
 
-    KernelPhases()
+    KernelTable()
     {
-        for (int i = 0; i < lanczosTaps; ++i)
+        for (int s = 0; s <= steps; ++s)
         {
-            const double d = (double) (i - 4);
-            cosines[(size_t) i] = std::cos (pi * d / 5.0);
-            sines[(size_t) i] = std::sin (pi * d / 5.0);
+            const double t = (double) s / steps;
+
+            for (int i = 0; i < lanczosTaps; ++i)
+            {
+                const double x = t - (double) (i - 4);
+                entries[(size_t) s][(size_t) i] = x == 0.0 ? 1.0f
+                                                           : (float) ((std::sin (pi * x) / (pi * x))
+                                                                      * (std::sin (pi * x / 5.0) / (pi * x / 5.0)));
+            }
         }
     }
+
+    // Weights for fractional part t (0 <= t < 1) at offsets first .. first + count - 1.
+    void weights (double t, int first, int count, float* out) const noexcept
+    {
+        const double scaled = t * steps;
+        const int s = std::min ((int) scaled, steps - 1);
+        const auto f = (float) (scaled - (double) s);
+        const auto& a = entries[(size_t) s];
+        const auto& b = entries[(size_t) s + 1];
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto k = (size_t) (first + i);
+            out[i] = a[k] + f * (b[k] - a[k]);
+        }
+    }
+
+private:
+    std::vector<std::array<float, lanczosTaps>> entries = std::vector<std::array<float, lanczosTaps>> ((size_t) steps + 1);
 };
 
-const KernelPhases& kernelPhases()
+const KernelTable& kernelTable()
 {
-    static const KernelPhases phases;
-    return phases;
+    static const KernelTable table;
+    return table;
 }
 } // namespace
 
@@ -207,33 +235,7 @@ LanczosWindow lanczosWindow (double position) noexcept
 
     window.start = first;
     window.length = end - first;
-
-    // sinc (x) sinc (x / 5) at x = t - d, t the fractional part and d = j - floor (position).
-    // sin (pi (t - d)) is +-sin (pi t), and sin (pi (t - d) / 5) follows from sin and cos of
-    // pi t / 5 by the angle-difference rule, so three sines serve the whole window.
-    const double t = position - whole;
-    const double sinT = std::sin (pi * t);
-    const double sinT5 = std::sin (pi * t / 5.0);
-    const double cosT5 = std::cos (pi * t / 5.0);
-    const auto& phases = kernelPhases();
-
-    for (int i = 0; i < window.length; ++i)
-    {
-        const int d = first + i - centre;
-        const double x = t - (double) d;
-
-        if (x == 0.0)
-        {
-            window.weights[(size_t) i] = 1.0f;
-            continue;
-        }
-
-        const size_t k = (size_t) (d + 4);
-        const double sinX = (d % 2 == 0) ? sinT : -sinT;
-        const double sinX5 = sinT5 * phases.cosines[k] - cosT5 * phases.sines[k];
-        window.weights[(size_t) i] = (float) ((sinX / (pi * x)) * (sinX5 / (pi * x / 5.0)));
-    }
-
+    kernelTable().weights (position - whole, first - centre + 4, window.length, window.weights.data());
     return window;
 }
 

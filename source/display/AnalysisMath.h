@@ -106,7 +106,7 @@ RowColour colourForLevel (float level, const ColourRamp& ramp) noexcept;
 
 // The weights of the Lanczos kernel (a = 5) over the bins around a fractional bin position,
 // clipped to the bin arrays. The weights depend only on the fractional part of the position,
-// so they are computed from it directly and need no caching.
+// so they come from a table over that fraction and need no per-row caching.
 struct LanczosWindow
 {
     int start = 0;

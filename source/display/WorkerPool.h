@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -10,6 +11,11 @@
 // when every task of the batch has finished, so a batch behaves like threads started and
 // joined within the call, without creating threads each time. Running a batch allocates
 // nothing.
+//
+// Batches tend to come in bursts (several per analysis pass, then a pause until the next
+// frame), so an idle thread watches for work for a short while before it goes to sleep, and
+// the caller watches for the end of a batch before it does: within a burst, handing over
+// work costs no trip through the scheduler.
 class WorkerPool
 {
 public:
@@ -39,10 +45,19 @@ private:
 
     std::mutex lock;
     std::condition_variable workAvailable, batchFinished;
+
+    // Guarded by `lock`.
     TaskFunction batchFunction = nullptr;
     void* batchContext = nullptr;
-    int batchSize = 0, nextTask = 0, unfinishedTasks = 0;
+    int batchSize = 0, nextTask = 0;
+    int sleepingWorkers = 0;
+    bool callerSleeping = false;
     bool stopping = false;
+
+    // Read without the lock by threads that watch before they sleep.
+    std::atomic<int> unfinishedTasks { 0 };
+    std::atomic<bool> workPosted { false };
+    std::atomic<bool> stopRequested { false };
 
     std::vector<std::thread> threads;
 };

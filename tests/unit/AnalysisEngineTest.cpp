@@ -49,8 +49,8 @@ struct Fixture
     {
         // The transform works in place, so every pass gets a fresh copy of the signal.
         auto l = left, r = right;
-        engine.transform ({ l.data(), r.data(), &fft, flowing, sampleRate, gain, 4.5f });
-        engine.resolveRows ({ rowCount, low, high, spanWidth });
+        engine.transform ({ l.data(), r.data(), &fft, flowing, sampleRate, gain, 4.5f }, { rowCount, low, high, spanWidth });
+        engine.resolveRows();
     }
 
     int loudestRow() const
@@ -170,8 +170,8 @@ TEST (AnalysisEngine, WithoutAudioTheSpectrumIsSilentAndTheBuffersAreNotTouched)
     addSine (right, 3000.0, 0.5, rate48k);
     const auto leftBefore = left, rightBefore = right;
 
-    engine.transform ({ left.data(), right.data(), &fft, false, rate48k, 1.0f, 4.5f });
-    engine.resolveRows ({ rows714, logMin, logMax, spanWidth });
+    engine.transform ({ left.data(), right.data(), &fft, false, rate48k, 1.0f, 4.5f }, { rows714, logMin, logMax, spanWidth });
+    engine.resolveRows();
 
     EXPECT_EQ (left, leftBefore);
     EXPECT_EQ (right, rightBefore);
@@ -492,10 +492,10 @@ TEST (AnalysisEngine, AWarmedUpPassAllocatesNothingOfItsOwn)
     {
         std::copy (f.left.begin(), f.left.end(), left.begin());
         std::copy (f.right.begin(), f.right.end(), right.begin());
-        f.engine.transform ({ left.data(), right.data(), &f.fft, flowing, rate48k, 1.0f, 4.5f });
+        f.engine.transform ({ left.data(), right.data(), &f.fft, flowing, rate48k, 1.0f, 4.5f }, { rows714, logMin, logMax, spanWidth });
 
         const auto before = countAfterTransform != nullptr ? countAfterTransform->count() : 0;
-        f.engine.resolveRows ({ rows714, logMin, logMax, spanWidth });
+        f.engine.resolveRows();
         const auto band = trackingBandFor (200, 51, rows714, 2);
         const auto choice = f.engine.chooseReadoutRow (band, 200, 51, 2);
         f.engine.refineReadoutFrequency (choice.row);
