@@ -476,43 +476,35 @@ TEST (AnalysisFineWindow, RowsOutsideTheDisplayAreNotRefined)
 }
 
 //==============================================================================
-TEST (AnalysisEngine, AWarmedUpPassAllocatesNothingOfItsOwn)
+TEST (AnalysisEngine, AWarmedUpPassAllocatesNothing)
 {
     if (! alloc_count::isAvailable())
         GTEST_SKIP() << "allocation counting is not available in this build";
 
-    // The FFT library may take scratch memory inside its transform (FFTW does, for in-place
-    // real transforms); everything the pass does around the transform is counted.
     Fixture f;
     addSine (f.left, 440.0, 0.5, rate48k);
     addSine (f.right, 440.0, 0.3, rate48k);
     auto left = f.left, right = f.right;
 
-    auto pass = [&] (bool flowing, alloc_count::ScopedAllocationCount* countAfterTransform)
+    auto pass = [&] (bool flowing)
     {
         std::copy (f.left.begin(), f.left.end(), left.begin());
         std::copy (f.right.begin(), f.right.end(), right.begin());
         f.engine.transform ({ left.data(), right.data(), &f.fft, flowing, rate48k, 1.0f, 4.5f }, { rows714, logMin, logMax, spanWidth });
-
-        const auto before = countAfterTransform != nullptr ? countAfterTransform->count() : 0;
         f.engine.resolveRows();
         const auto band = trackingBandFor (200, 51, rows714, 2);
         const auto choice = f.engine.chooseReadoutRow (band, 200, 51, 2);
         f.engine.refineReadoutFrequency (choice.row);
-        return countAfterTransform != nullptr ? countAfterTransform->count() - before : 0;
     };
 
-    pass (true, nullptr);
-    pass (true, nullptr);
-    pass (false, nullptr);
+    pass (true);
+    pass (false);
+    pass (true);
 
-    for (int i = 0; i < 5; ++i)
-    {
-        alloc_count::ScopedAllocationCount count;
-        EXPECT_EQ (pass (true, &count), 0u) << "pass " << i;
-    }
+    alloc_count::ScopedAllocationCount count;
 
-    alloc_count::ScopedAllocationCount silent;
-    pass (false, nullptr);
-    EXPECT_EQ (silent.count(), 0u);
+    for (int i = 0; i < 6; ++i)
+        pass (i % 3 != 2);
+
+    EXPECT_EQ (count.count(), 0u);
 }
