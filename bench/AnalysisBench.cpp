@@ -1,12 +1,13 @@
 #include <benchmark/benchmark.h>
 
-#include "display/AnalysisEngine.h"
+#include "editor/PluginEditor.h"
 
 #include <cmath>
 #include <vector>
 
-// The spectrum part of an analysis pass against its unavoidable core: two bare transforms of
-// the same buffers. Compare the ratio of the two, not the absolute times.
+// Whole analysis passes of the editor against their unavoidable core: two bare transforms of
+// the same buffers with the processor's FFT. Compare the ratio of the two, not the absolute
+// times.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -65,43 +66,49 @@ struct Signal
 
 void BM_TwoBareTransforms (benchmark::State& state)
 {
-    juce::dsp::FFT fft (14);
+    MORVANEAudioProcessor processor;
     Signal signal;
 
     for (auto _ : state)
     {
         signal.refresh();
-        fft.performRealOnlyForwardTransform (signal.workLeft.data(), false);
-        fft.performRealOnlyForwardTransform (signal.workRight.data(), false);
+        processor.forwardFFT.performRealOnlyForwardTransform (signal.workLeft.data(), false);
+        processor.forwardFFT.performRealOnlyForwardTransform (signal.workRight.data(), false);
         benchmark::DoNotOptimize (signal.workLeft.data());
         benchmark::DoNotOptimize (signal.workRight.data());
     }
 }
 
-void BM_SpectrumPass (benchmark::State& state)
+// One pass as the timer runs it on a fresh snapshot, with the readouts on the middle of the
+// display (so the fine window runs too).
+void BM_AnalysisPass (benchmark::State& state)
 {
-    const int width = (int) state.range (0), height = (int) state.range (1);
-    const int rowCount = (height - 90 - 90) * 2;
-    juce::dsp::FFT fft (14);
-    analysis::AnalysisEngine engine;
+    MORVANEAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, 512);
+    MORVANEAudioProcessorEditor editor (processor);
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    editor.readoutPinned = true;
     Signal signal;
+
+    auto pass = [&]
+    {
+        std::copy (signal.left.begin(), signal.left.end(), processor.fftDataLeft);
+        std::copy (signal.right.begin(), signal.right.end(), processor.fftDataRight);
+        processor.audioFlowing.store (true);
+        editor.updateAnalysis();
+    };
+
+    pass();
+    editor.cursorY.store ((editor.getHeight() - editor.topBarHeight - editor.bottomBarHeight) / 2);
+    pass();
 
     for (auto _ : state)
     {
-        signal.refresh();
-        engine.transform ({ signal.workLeft.data(), signal.workRight.data(), &fft, true, sampleRate, 1.0f, 4.5f },
-                          { rowCount, std::log10 (20.0f), std::log10 (20480.0f), width - 1 });
-        engine.resolveRows();
-        const auto band = analysis::trackingBandFor ((height - 180) / 2, (height - 180) / 8, rowCount, 2);
-        const auto choice = engine.chooseReadoutRow (band, (height - 180) / 2, (height - 180) / 8, 2);
-
-        if (choice.isPeak)
-            engine.refineReadoutFrequency (choice.row);
-
-        benchmark::DoNotOptimize (engine.getRows().leftMagnitudes.data());
+        pass();
+        benchmark::DoNotOptimize (editor.spectrumPoints.data());
     }
 }
 } // namespace
 
 BENCHMARK (BM_TwoBareTransforms)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_SpectrumPass)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_AnalysisPass)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
