@@ -2,6 +2,7 @@
 
 #include "display/AnalysisMath.h"
 #include "processor/PitchHelpers.h"
+#include "support/AllocationCounter.h"
 
 #include <cmath>
 #include <functional>
@@ -499,4 +500,25 @@ TEST_F (AnalysisPassTest, TrackingBandLimitsAreCountedInPixelRows)
     editor->cursorY.store (pixelRows + 200);
     analyse ({});
     EXPECT_GE (editor->readoutRow, rowCount());
+}
+
+TEST_F (AnalysisPassTest, AWarmedUpPassAllocatesNothingWhileNoRowIsReadOut)
+{
+    if (! alloc_count::isAvailable())
+        GTEST_SKIP() << "allocation counting is not available in this build";
+
+    // The readout itself keeps note names in the processor's history and picks the most
+    // frequent one, which takes memory of its own; everything else must not.
+    editor->readoutPinned = true;
+    editor->cursorY.store (-1000);
+    analyse ({ { 1000.0, 0.5, 0.5 } });
+    analyse ({ { 1000.0, 0.5, 0.5 } });
+
+    processor->audioFlowing.store (true);
+    alloc_count::ScopedAllocationCount count;
+
+    for (int i = 0; i < 5; ++i)
+        editor->updateAnalysis();
+
+    EXPECT_EQ (count.count(), 0u);
 }
