@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-// The analysis and most of the painting are still to come. Until then the window shows its
-// bars and the logo, the analysis pass does nothing (so it never touches the processor's
-// buffers) and the readouts and overlays are not drawn.
+// Most of the painting is still to come. Until then the window shows its bars and the logo,
+// and the overlays are not drawn.
 
 void MORVANEAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -48,9 +47,7 @@ void MORVANEAudioProcessorEditor::paint (juce::Graphics& g)
     }
 }
 
-void MORVANEAudioProcessorEditor::updateAnalysis() {}
 void MORVANEAudioProcessorEditor::prepareOscilloscope() {}
-void MORVANEAudioProcessorEditor::layoutReadouts (int, int, bool) {}
 
 void MORVANEAudioProcessorEditor::drawFrequencyLabels (juce::Graphics&, juce::Rectangle<int>) {}
 void MORVANEAudioProcessorEditor::drawLcrLabels (juce::Graphics&, juce::Rectangle<int>) {}

@@ -3,6 +3,7 @@
 #include "../processor/PluginProcessor.h"
 #include "EditorTypes.h"
 #include "EditorMath.h"
+#include "../display/AnalysisEngine.h"
 
 #include <atomic>
 #include <memory>
@@ -325,9 +326,25 @@ public:
     bool freezeCapturing = false;
     std::vector<float> frozenPeakFrequencies;
     bool trackingBandChanged = false;
+    juce::String sliderValueText;
     float sliderValueAlpha = 0.0f;
     int sliderValueHoldTicks = 0;
     bool sliderValueFadingIn = false;
+
+    //==============================================================================
+    // The analysis pass's own state (source/display/Analysis*.cpp)
+    analysis::AnalysisEngine analysisEngine;
+    int readoutLayoutRow = 0;
+    int lastTrackedReadoutRow = 0;
+    bool trackingBandInitialised = false;
+    bool trackingBandLockedBeforeFullscreen = false;
+    bool freezeCaptured = false;
+    std::vector<float> frozenLeftMagnitudes, frozenRightMagnitudes;
+    analysis::ReadoutHistory<float> levelHistory, peakFrequencyHistory, octaveFractionHistory;
+    analysis::ReadoutHistory<int> centsHistory;
+    float averagePeakFrequency = 0.0f, averageCents = 0.0f, averageOctaveFraction = 0.0f;
+    std::string shownNoteName;
+    analysis::RowColour lastRowColour;
 
     //==============================================================================
     // Glow colour rings
@@ -351,6 +368,19 @@ private:
     void stepExitButtonTint();
     void resyncAfterStateRestore();
     void updateMiniSpectrumBox();
+
+    // Parts of the analysis pass (source/display/Analysis*.cpp)
+    void serveHeadRequests();
+    void serveStateRestore();
+    void serveResetToDefaults();
+    void serveEnterFullscreen();
+    void serveExitFullscreen();
+    void serveBandHeightWheel();
+    void serveSidePanelToggle();
+    void applyLabelAndHeadphoneDefaults();
+    void clearLevelTextFade();
+    void updateReadouts (float left, float right, float peakFrequency, bool strictBelow99);
+    juce::Point<int> pointerInEditor() const;
 
     // Parameter access through the tree's value objects
     juce::Value parameterValue (const juce::String& id) const;

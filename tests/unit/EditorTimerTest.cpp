@@ -92,6 +92,7 @@ TEST_F (EditorTest, ReadoutsFadeOutAfterThePointerLeaves)
 TEST_F (EditorTest, ReadoutsStayWhileThePointerIsOverTheEditorOrPinned)
 {
     auto& e = openEditor();
+    tick (2); // the first analysis passes place the readouts for the pointer and settle on its row
     e.readoutAlphaTarget = e.secondaryReadoutAlphaTarget = 1.0f;
     e.hoverColourTarget = juce::Colour (211, 211, 211);
     e.readoutFadeActive = true;

@@ -1,0 +1,341 @@
+#include "AnalysisMath.h"
+
+#include "processor/PitchHelpers.h"
+
+#include <algorithm>
+
+namespace analysis
+{
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+// Truncation toward zero that cannot overflow: the readouts show averages that are finite
+// in practice, but a value out of range must not turn into undefined behaviour.
+int truncateToInt (double x) noexcept
+{
+    if (! std::isfinite (x))
+        return 0;
+
+    return (int) std::clamp (std::trunc (x), (double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max());
+}
+
+juce::String withDecimals (double x, int decimals)
+{
+    return juce::String (x, decimals);
+}
+
+// The kernel sinc (x) sinc (x / 5) at x = t - d for the nine window offsets d = -4 .. 4,
+// tabulated over the fractional part t of the position. Linear interpolation between entries
+// 1/2048 apart stays within 1e-7 of the kernel, below the rounding of the float sums.
+class KernelTable
+{
+public:
+    static constexpr int steps = 2048;
+
+    KernelTable()
+    {
+        for (int s = 0; s <= steps; ++s)
+        {
+            const double t = (double) s / steps;
+
+            for (int i = 0; i < lanczosTaps; ++i)
+            {
+                const double x = t - (double) (i - 4);
+                entries[(size_t) s][(size_t) i] = x == 0.0 ? 1.0f
+                                                           : (float) ((std::sin (pi * x) / (pi * x))
+                                                                      * (std::sin (pi * x / 5.0) / (pi * x / 5.0)));
+            }
+        }
+    }
+
+    // Weights for fractional part t (0 <= t < 1) at offsets first .. first + count - 1.
+    void weights (double t, int first, int count, float* out) const noexcept
+    {
+        const double scaled = t * steps;
+        const int s = std::min ((int) scaled, steps - 1);
+        const auto f = (float) (scaled - (double) s);
+        const auto& a = entries[(size_t) s];
+        const auto& b = entries[(size_t) s + 1];
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto k = (size_t) (first + i);
+            out[i] = a[k] + f * (b[k] - a[k]);
+        }
+    }
+
+private:
+    std::vector<std::array<float, lanczosTaps>> entries = std::vector<std::array<float, lanczosTaps>> ((size_t) steps + 1);
+};
+
+const KernelTable& kernelTable()
+{
+    static const KernelTable table;
+    return table;
+}
+} // namespace
+
+bool isUsableSampleRate (double sampleRate) noexcept
+{
+    return sampleRate > 0.0 && std::isfinite (sampleRate);
+}
+
+float frequencyForRow (float a, float b, float logLow, float logHigh) noexcept
+{
+    return std::pow (10.0f, (1.0f - a / b) * (logHigh - logLow) + logLow);
+}
+
+float frequencyOfBin (double bin, double sampleRate) noexcept
+{
+    return (float) (bin * sampleRate / (double) fftSize);
+}
+
+int binOfFrequency (float frequency, double sampleRate) noexcept
+{
+    if (! isUsableSampleRate (sampleRate) || std::isnan (frequency))
+        return 0;
+
+    const float product = frequency * (float) -fftSize;
+    const double bin = 1.0 - std::trunc ((double) product / sampleRate);
+
+    if (! (bin > 0.0))
+        return 0;
+
+    return bin >= (double) (binArraySize - 1) ? binArraySize - 1 : (int) bin;
+}
+
+bool computeRowBinRanges (float logLow, float logHigh, int rowCount, double sampleRate, RowBinRange* out) noexcept
+{
+    if (rowCount < 1 || ! isUsableSampleRate (sampleRate) || ! std::isfinite (logLow) || ! std::isfinite (logHigh)
+        || ! (logLow < logHigh))
+        return false;
+
+    const float step = (logHigh - logLow) / (float) rowCount;
+
+    // Row r (counted from the bottom, 1 .. k) spans the edges r - 1 .. r; neighbouring rows
+    // share an edge, so each edge is computed once, with the same expression for both.
+    auto edge = [&] (int r) { return std::pow (10.0f, (float) r * step + logLow); };
+
+    int upperBin = binOfFrequency (edge (rowCount), sampleRate);
+
+    for (int r = rowCount; r >= 1; --r)
+    {
+        const int lowerBin = binOfFrequency (edge (r - 1), sampleRate);
+        out[rowCount - r] = { lowerBin, upperBin };
+        upperBin = lowerBin;
+    }
+
+    return true;
+}
+
+int peakBinInRange (const float* magnitudes, int lo, int hi) noexcept
+{
+    int peak = lo;
+    float best = 0.0f;
+    const int end = std::min (hi, usedBins);
+
+    for (int bin = std::max (lo, 0); bin < end; ++bin)
+    {
+        if (magnitudes[bin] > best)
+        {
+            best = magnitudes[bin];
+            peak = bin;
+        }
+    }
+
+    return peak;
+}
+
+float gainFromDecibels (double decibels) noexcept
+{
+    return std::pow (10.0f, (float) (decibels / 20.0));
+}
+
+bool SlopeWeightTable::prepare (double sampleRate, float slope)
+{
+    if (prepared && sampleRate == preparedRate && slope == preparedSlope)
+        return false;
+
+    for (int bin = 0; bin < usedBins; ++bin)
+    {
+        const auto frequency = isUsableSampleRate (sampleRate) ? frequencyOfBin (bin, sampleRate) : 0.0f;
+        gains[(size_t) bin] = pitch::slopeWeightGain (frequency, slope);
+    }
+
+    preparedRate = sampleRate;
+    preparedSlope = slope;
+    prepared = true;
+    return true;
+}
+
+float phaseDegrees (float re, float im) noexcept
+{
+    return std::atan2 (im, re) * 57.29577791868205f;
+}
+
+float rowLevel (float left, float right) noexcept
+{
+    // 10^((20 log10 (L + R) - 82) / 20), without the round trip through decibels.
+    constexpr float minus82dB = 7.943282347e-5f;
+    return (left + right) * minus82dB;
+}
+
+float levelDecibels (float level) noexcept
+{
+    if (std::isnan (level))
+        return -100.0f;
+
+    return 20.0f * std::log10 (std::clamp (level, levelFloor, 1.0f));
+}
+
+RowColour colourForLevel (float level, const ColourRamp& ramp) noexcept
+{
+    const float decibels = levelDecibels (level);
+
+    if (decibels >= 0.0f)
+        return { ramp.one[0], ramp.one[1], ramp.one[2], 255 };
+
+    if (! (decibels >= ramp.dynamicRangeDb))
+        return {};
+
+    // The linear and dB ends of the range are stored separately and may disagree (a state
+    // written by hand, or two parameters restored from different sessions): the blend factor
+    // is kept within the ramp so that it can neither leave the colours nor become NaN.
+    float base = (level - ramp.dynamicRange) / (1.0f - ramp.dynamicRange);
+    base = std::isnan (base) ? 0.0f : std::clamp (base, 0.0f, 1.0f);
+
+    auto blend = [base] (std::uint8_t one, std::uint8_t two)
+    {
+        const float value = (float) two + base * ((float) one - (float) two);
+        return (std::uint8_t) (truncateToInt (value) & 0xff);
+    };
+
+    float alpha = std::pow (base, ramp.brightnessFloor) * 255.0f;
+    alpha = std::isnan (alpha) ? 0.0f : std::clamp (alpha, 0.0f, 255.0f);
+
+    return { blend (ramp.one[0], ramp.two[0]), blend (ramp.one[1], ramp.two[1]), blend (ramp.one[2], ramp.two[2]),
+             (std::uint8_t) truncateToInt (alpha) };
+}
+
+LanczosWindow lanczosWindow (double position) noexcept
+{
+    LanczosWindow window;
+
+    if (! std::isfinite (position) || position <= -5.0 || position >= (double) binArraySize + 4.0)
+        return window;
+
+    const double whole = std::floor (position);
+    const int centre = (int) whole;
+    const int first = std::max (0, centre - 4);
+    const int end = std::min (binArraySize, centre + 5);
+
+    if (end <= first)
+        return window;
+
+    window.start = first;
+    window.length = end - first;
+    kernelTable().weights (position - whole, first - centre + 4, window.length, window.weights.data());
+    return window;
+}
+
+float applyLanczos (const LanczosWindow& window, const float* magnitudes) noexcept
+{
+    const int length = std::min (window.length, usedBins - window.start);
+    float sum = 0.0f;
+
+    for (int i = 0; i < length; ++i)
+        sum += window.weights[(size_t) i] * magnitudes[window.start + i];
+
+    return sum;
+}
+
+//==============================================================================
+juce::String levelReadoutText (float decibels, int editorWidth, bool sidePanelVisible, bool strictBelow99)
+{
+    const bool narrow = sidePanelVisible && editorWidth < 375;
+    const int decimals = (narrow || decibels <= -100.0f) ? 1 : 2;
+    const juce::String unit = (sidePanelVisible && editorWidth < 330) ? "dB" : " dB";
+    const juce::String infinity = juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e")) + unit;
+    const bool finite = std::isfinite (decibels);
+
+    if (! narrow)
+        return finite ? withDecimals (decibels, decimals) + " dB" : infinity;
+
+    const bool belowRange = strictBelow99 ? decibels < -99.0f : decibels <= -99.0f;
+
+    if (! finite || belowRange)
+        return infinity;
+
+    if (editorWidth >= 360)
+        return withDecimals (decibels, 1) + " dB";
+
+    return juce::String (truncateToInt (decibels)) + unit;
+}
+
+juce::String frequencyReadoutText (float frequency, int editorWidth, bool sidePanelVisible)
+{
+    const double f = std::isfinite (frequency) ? (double) frequency : 0.0;
+    const int W = editorWidth;
+
+    if (! sidePanelVisible || W >= 352)
+        return withDecimals (f, (sidePanelVisible && W < 375) ? 1 : 2) + " Hz";
+
+    const bool spaced = W >= 330;
+    const juce::String kHz = spaced ? " kHz" : "kHz";
+    const juce::String Hz = spaced ? " Hz" : "Hz";
+
+    if (W < 314)
+        return f >= 1000.0 ? juce::String (truncateToInt (f / 1000.0)) + kHz
+                           : juce::String (truncateToInt (f)) + Hz;
+
+    if (W < 322)
+    {
+        if (f >= 10000.0)
+            return juce::String (truncateToInt (f / 1000.0)) + kHz;
+        if (f >= 1000.0)
+            return withDecimals (f / 1000.0, 1) + kHz;
+        if (f >= 100.0)
+            return juce::String (truncateToInt (f)) + Hz;
+        return withDecimals (f, 1) + Hz;
+    }
+
+    if (f >= 10000.0)
+        return withDecimals (f / 1000.0, 1) + kHz;
+    if (f >= 1000.0)
+        return withDecimals (f / 1000.0, 2) + kHz;
+    return withDecimals (f, 1) + Hz;
+}
+
+juce::String noteReadoutText (const NoteReadout& readout)
+{
+    const int W = readout.editorWidth;
+    const juce::String name (readout.shownNoteName);
+
+    if (! readout.octaveMode)
+    {
+        const float cents = std::isfinite (readout.averageCents) ? readout.averageCents : 0.0f;
+        const juce::String withCents = name + " " + (cents >= 0.0f ? "+" : "") + juce::String (truncateToInt (cents));
+
+        if (! readout.topBarShown)
+            return withCents;
+
+        if (readout.sidePanelVisible && W < 438)
+            return W < 408 ? juce::String() : name;
+
+        return W < 326 ? name : withCents;
+    }
+
+    const float value = name.getFloatValue() + readout.averageOctaveFraction;
+    const juce::String twoDecimals = withDecimals (value, 2);
+    const juce::String plain (value);
+
+    if (! readout.topBarShown)
+        return plain;
+
+    if (readout.sidePanelVisible && W < 456)
+        return W < 426 ? juce::String() : twoDecimals;
+
+    return W < 344 ? twoDecimals : plain;
+}
+} // namespace analysis
