@@ -114,6 +114,9 @@ TEST (EditorWindow, OpensResizesAndClosesRepeatedlyWhileAudioRuns)
                 window.clearContentComponent();
             }
 
+            // The framework's X11 embedding posts callbacks that hold a plain pointer to the
+            // hosted view; they must run before the view is deleted, or they run on freed memory.
+            runMessagesFor (60);
             editor.reset();
             runMessagesFor (20);
         }
