@@ -122,7 +122,8 @@ void AnalysisEngine::transform (const TransformInput& input, const RowInput& row
         const bool left = index != 0;
         float* data = left ? input.left : input.right;
 
-        input.fft->performRealOnlyForwardTransform (data, false);
+        const juce::dsp::FFT& fft = left ? *input.fft : rightChannelFFT;
+        fft.performRealOnlyForwardTransform (data, false);
         weighMagnitudes (data, gains, analysisGain, left ? leftMagnitudes.data() : rightMagnitudes.data());
 
         if (haveRows)

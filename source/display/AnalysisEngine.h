@@ -121,6 +121,10 @@ private:
     float phaseAt (const float* spectrum, int bin) const noexcept;
 
     WorkerPool pool;
+
+    // The framework's own FFT runs one transform at a time per object; the right channel has
+    // its own so that both channels transform in parallel.
+    juce::dsp::FFT rightChannelFFT { 14 };
     SlopeWeightTable slopeWeights;
 
     double sampleRate = 0.0;

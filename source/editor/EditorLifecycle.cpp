@@ -30,14 +30,7 @@ MORVANEAudioProcessorEditor::MORVANEAudioProcessorEditor (MORVANEAudioProcessor&
     showRmsTextValues = readBool ("showRMS_TextValues");
 
     if (! showRmsTextValues)
-    {
-        levelTextAlpha = 0.0f;
-        levelToggleIconAlpha = 0.0f;
-        levelToggleIconSize = 0.0f;
-        levelTextBoxAlpha = 0.0f;
-        levelToggleIdleTicks = 0;
-        levelToggleFadingIn = false;
-    }
+        clearLevelTextFade();
 
     oscFilledIn = readBool ("isOscFilledIn");
     oscShaded = readBool ("isOscShaded");
