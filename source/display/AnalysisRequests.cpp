@@ -155,12 +155,7 @@ void MORVANEAudioProcessorEditor::serveStateRestore()
 
     updateMiniSpectrumBox();
 
-    oscFilledIn = readBool ("isOscFilledIn");
-    oscShaded = readBool ("isOscShaded");
-    oscNormalized = readBool ("isOscNormalized");
-    oscChannelSeparated = readBool ("isOscChannelSeparated");
-    oscPeakActive = readBool ("isOscPeakActive");
-    oscMidSideActive = readBool ("isOscMidSideActive");
+    readOscilloscopeToggles();
 
     applyLabelAndHeadphoneDefaults();
 

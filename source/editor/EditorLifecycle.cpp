@@ -32,12 +32,7 @@ MORVANEAudioProcessorEditor::MORVANEAudioProcessorEditor (MORVANEAudioProcessor&
     if (! showRmsTextValues)
         clearLevelTextFade();
 
-    oscFilledIn = readBool ("isOscFilledIn");
-    oscShaded = readBool ("isOscShaded");
-    oscNormalized = readBool ("isOscNormalized");
-    oscChannelSeparated = readBool ("isOscChannelSeparated");
-    oscPeakActive = readBool ("isOscPeakActive");
-    oscMidSideActive = readBool ("isOscMidSideActive");
+    readOscilloscopeToggles();
 
     bufferSpeedValue = readInt ("bufferSpeed");
     audioProcessor.masterTuningHz = readInt ("masterTuning");
@@ -89,4 +84,14 @@ int MORVANEAudioProcessorEditor::readIntParameter (const juce::String& id) const
 void MORVANEAudioProcessorEditor::writeParameter (const juce::String& id, const juce::var& value)
 {
     parameterValue (id).setValue (value);
+}
+
+void MORVANEAudioProcessorEditor::readOscilloscopeToggles()
+{
+    oscFilledIn = readBool ("isOscFilledIn");
+    oscShaded = readBool ("isOscShaded");
+    oscNormalized = readBool ("isOscNormalized");
+    oscChannelSeparated = readBool ("isOscChannelSeparated");
+    oscPeakActive = readBool ("isOscPeakActive");
+    oscMidSideActive = readBool ("isOscMidSideActive");
 }

@@ -378,9 +378,12 @@ private:
     void serveBandHeightWheel();
     void serveSidePanelToggle();
     void applyLabelAndHeadphoneDefaults();
-    void clearLevelTextFade();
     void updateReadouts (float left, float right, float peakFrequency, bool strictBelow99);
     juce::Point<int> pointerInEditor() const;
+
+    // Shared by construction and the requests that re-read the state
+    void clearLevelTextFade();
+    void readOscilloscopeToggles();
 
     // Parameter access through the tree's value objects
     juce::Value parameterValue (const juce::String& id) const;
