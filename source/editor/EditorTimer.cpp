@@ -114,13 +114,17 @@ void MORVANEAudioProcessorEditor::stepExitButtonTint()
 
 void MORVANEAudioProcessorEditor::stepOverlayFades()
 {
-    if (frequencyLabelsFading)
+    // Each fading overlay takes one step and writes its current alpha back to its parameter.
+    auto apply = [this] (editormath::FadeStep step, float& alpha, bool& fading, const char* parameterId)
     {
-        const auto step = editormath::stepLabelFade (frequencyLabelsAlpha, frequencyLabelsAlphaTarget);
-        frequencyLabelsAlpha = step.alpha;
-        frequencyLabelsFading = step.stillFading;
-        writeParameter ("currentFrequencyLabelsAlpha", (double) frequencyLabelsAlpha);
-    }
+        alpha = step.alpha;
+        fading = step.stillFading;
+        writeParameter (parameterId, (double) alpha);
+    };
+
+    if (frequencyLabelsFading)
+        apply (editormath::stepLabelFade (frequencyLabelsAlpha, frequencyLabelsAlphaTarget),
+               frequencyLabelsAlpha, frequencyLabelsFading, "currentFrequencyLabelsAlpha");
 
     if (lcrLabelsFading)
     {
@@ -128,26 +132,16 @@ void MORVANEAudioProcessorEditor::stepOverlayFades()
         const auto step = (readBool ("lcrLabels") && lcrEnabled != 0)
                               ? editormath::stepLabelFade (lcrLabelsAlpha, lcrLabelsAlphaTarget)
                               : editormath::stepFadeOut (lcrLabelsAlpha);
-        lcrLabelsAlpha = step.alpha;
-        lcrLabelsFading = step.stillFading;
-        writeParameter ("currentLCRLabelsAlpha", (double) lcrLabelsAlpha);
+        apply (step, lcrLabelsAlpha, lcrLabelsFading, "currentLCRLabelsAlpha");
     }
 
     if (gridLinesFading)
-    {
-        const auto step = editormath::stepGridFade (gridLinesAlpha, gridLinesAlphaTarget);
-        gridLinesAlpha = step.alpha;
-        gridLinesFading = step.stillFading;
-        writeParameter ("currentGridLinesAlpha", (double) gridLinesAlpha);
-    }
+        apply (editormath::stepGridFade (gridLinesAlpha, gridLinesAlphaTarget),
+               gridLinesAlpha, gridLinesFading, "currentGridLinesAlpha");
 
     if (oscGridLinesFading)
-    {
-        const auto step = editormath::stepGridFade (oscGridLinesAlpha, oscGridLinesAlphaTarget);
-        oscGridLinesAlpha = step.alpha;
-        oscGridLinesFading = step.stillFading;
-        writeParameter ("currentOscGridLinesAlpha", (double) oscGridLinesAlpha);
-    }
+        apply (editormath::stepGridFade (oscGridLinesAlpha, oscGridLinesAlphaTarget),
+               oscGridLinesAlpha, oscGridLinesFading, "currentOscGridLinesAlpha");
 }
 
 //==============================================================================
