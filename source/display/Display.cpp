@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-// Most of the painting is still to come. Until then the window shows its bars and the logo,
-// and the overlays are not drawn.
+// Most of the painting is still to come. Until then the window shows its bars and the logo.
+// The matrix, side panel, meter and oscilloscope drawers are called where they belong.
 
 void MORVANEAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -26,6 +26,25 @@ void MORVANEAudioProcessorEditor::paint (juce::Graphics& g)
     if (sidePanelVisible)
         g.fillRect (width - sidePanelWidth, top, sidePanelWidth, height - top - bottom);
 
+    if (! miniSpectrumActive)
+        drawMatrix (g);
+
+    stepBandLabelFade();
+
+    if (sidePanelVisible)
+        drawSidePanelIconsAndLegend (g);
+
+    if (sidePanelVisible)
+        drawColourStrips (g);
+
+    if (bottom > 0)
+        drawOscilloscope (g);
+
+    if (top > 0 && sidePanelVisible)
+        drawSidePanelTopBarButtons (g);
+
+    drawLevelMeters (g);
+
     if (top > 0)
     {
         const juce::Colour colourOne (colourOneRgb[0], colourOneRgb[1], colourOneRgb[2]);
@@ -45,16 +64,10 @@ void MORVANEAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawImageWithin (logoImage, (int) box.getX(), (int) box.getY(), side, side, placement);
         g.setOpacity (1.0f);
     }
+
+    if (sidePanelVisible)
+        drawSliderValueText (g);
 }
-
-void MORVANEAudioProcessorEditor::prepareOscilloscope() {}
-
-void MORVANEAudioProcessorEditor::drawFrequencyLabels (juce::Graphics&, juce::Rectangle<int>) {}
-void MORVANEAudioProcessorEditor::drawLcrLabels (juce::Graphics&, juce::Rectangle<int>) {}
-void MORVANEAudioProcessorEditor::drawHorizontalGridLines (juce::Graphics&, juce::Rectangle<int>) {}
-void MORVANEAudioProcessorEditor::drawVerticalGridLines (juce::Graphics&, juce::Rectangle<int>) {}
-void MORVANEAudioProcessorEditor::drawOscilloscope (juce::Graphics&) {}
-void MORVANEAudioProcessorEditor::drawLevelMeters (juce::Graphics&) {}
 
 float MORVANEAudioProcessorEditor::frequencyForRow (float row, float rowCount) const
 {

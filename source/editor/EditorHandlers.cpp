@@ -1,7 +1,6 @@
 #include "PluginEditor.h"
 
-// Handlers of buttons, mouse, value boxes and sliders, and the look-and-feel overrides.
-// Minimal bodies for now: the framework's default drawing and no actions.
+// Handlers of buttons, mouse, value boxes and sliders. Minimal bodies for now: no actions.
 
 void MORVANEAudioProcessorEditor::buttonClicked (juce::Button*) {}
 
@@ -20,42 +19,3 @@ void MORVANEAudioProcessorEditor::applyTextBoxValue (juce::TextEditor&) {}
 
 void MORVANEAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}
 void MORVANEAudioProcessorEditor::sliderCallback (juce::Slider&) {}
-
-//==============================================================================
-void MORVANEAudioProcessorEditor::drawButtonBackground (juce::Graphics& g, juce::Button& button,
-                                                        const juce::Colour& backgroundColour, bool highlighted,
-                                                        bool down)
-{
-    juce::LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, highlighted, down);
-}
-
-juce::Font MORVANEAudioProcessorEditor::getTextButtonFont (juce::TextButton& button, int buttonHeight)
-{
-    return juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight);
-}
-
-void MORVANEAudioProcessorEditor::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted,
-                                                  bool down)
-{
-    juce::LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
-}
-
-void MORVANEAudioProcessorEditor::fillTextEditorBackground (juce::Graphics& g, int width, int height,
-                                                            juce::TextEditor& box)
-{
-    juce::LookAndFeel_V4::fillTextEditorBackground (g, width, height, box);
-}
-
-void MORVANEAudioProcessorEditor::drawTextEditorOutline (juce::Graphics& g, int width, int height,
-                                                         juce::TextEditor& box)
-{
-    juce::LookAndFeel_V4::drawTextEditorOutline (g, width, height, box);
-}
-
-void MORVANEAudioProcessorEditor::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                    float sliderPos, float minSliderPos, float maxSliderPos,
-                                                    juce::Slider::SliderStyle style, juce::Slider& slider)
-{
-    juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
-                                            slider);
-}

@@ -19,7 +19,7 @@
 // The implementation is split by concern: EditorLifecycle.cpp (construction, destruction),
 // EditorControls.cpp (building the controls), EditorLayout.cpp (resized and the layout
 // functions), EditorTimer.cpp (the tick, fades, resync), EditorLogo.cpp (logo images),
-// EditorHandlers.cpp (buttons, mouse, value boxes, sliders, look-and-feel) and the
+// EditorHandlers.cpp (buttons, mouse, value boxes, sliders), EditorLookAndFeel.cpp and the
 // display files under source/display.
 class MORVANEAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::TextEditor::Listener,
@@ -113,6 +113,16 @@ public:
 
     // One step of the four overlay fades (labels and grids), writing each alpha back.
     void stepOverlayFades();
+
+    // Matrix view (MatrixView.cpp): step 4 of paint, and the band-label fade of step 5.
+    void drawMatrix (juce::Graphics& g);
+    void stepBandLabelFade();
+
+    // Side panel decoration (SidePanel.cpp), called by paint in its order.
+    void drawSidePanelIconsAndLegend (juce::Graphics& g);
+    void drawColourStrips (juce::Graphics& g);
+    void drawSidePanelTopBarButtons (juce::Graphics& g);
+    void drawSliderValueText (juce::Graphics& g);
 
     //==============================================================================
     // Identity and owned objects
@@ -350,6 +360,21 @@ public:
     // Glow colour rings
     std::vector<ColourHistory> controlGlowHistories = std::vector<ColourHistory> (7, ColourHistory (100));
     ColourHistory clipGlowHistory { 5 };
+
+    //==============================================================================
+    // Display composition and labels (Display.cpp, DisplayLabels.cpp)
+
+    //==============================================================================
+    // Matrix view and side panel (MatrixView.cpp, SidePanel.cpp)
+
+    //==============================================================================
+    // Level meters, glows and oscilloscope (LevelMeterDisplay.cpp, Oscilloscope.cpp)
+
+    //==============================================================================
+    // Buttons, mouse, wheel, value boxes and sliders (EditorHandlers.cpp and the files beside it)
+
+    //==============================================================================
+    // Look and feel (EditorLookAndFeel.cpp)
 
 private:
     // Construction steps (EditorControls.cpp, EditorLogo.cpp)
