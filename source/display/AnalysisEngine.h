@@ -106,6 +106,10 @@ public:
     const float* rightBinMagnitudes() const noexcept { return rightMagnitudes.data(); }
     double getSampleRate() const noexcept { return sampleRate; }
 
+    // The editor's one lasting worker pool; the matrix and the oscilloscope run their
+    // batches on it between passes.
+    WorkerPool& workers() noexcept { return pool; }
+
 private:
     // Rows of `pass` whose peak bins come from these magnitudes; false when the range gives
     // no rows (the pass is then left silent).
