@@ -19,6 +19,8 @@ struct Options
     int every = 0;
     int width = 714, height = 595;
     bool sidePanel = false;
+    bool matrix = false;
+    bool settingsRow = false;
     juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile ("morvane.png");
 };
 
@@ -26,7 +28,8 @@ void printUsage()
 {
     std::cerr << "usage: morvane_screenshot [--signal silence|sine|pink|lcr|sweep] [--frames N] [--every K]\n"
                  "                          [--size WxH] [--freq HZ] [--level DB] [--sweep-seconds S]\n"
-                 "                          [--sample-rate SR] [--side-panel] [--out FILE.png]\n";
+                 "                          [--sample-rate SR] [--side-panel] [--matrix] [--settings]\n"
+                 "                          [--out FILE.png]\n";
 }
 
 bool parse (int argc, char** argv, Options& o)
@@ -44,6 +47,8 @@ bool parse (int argc, char** argv, Options& o)
         else if (arg == "--sweep-seconds") o.settings.sweepSeconds = next().getDoubleValue();
         else if (arg == "--sample-rate")   o.settings.sampleRate = next().getDoubleValue();
         else if (arg == "--side-panel")    o.sidePanel = true;
+        else if (arg == "--matrix")        o.matrix = true;
+        else if (arg == "--settings")      o.settingsRow = true;
         else if (arg == "--out")           o.output = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (arg == "--size")
         {
@@ -108,12 +113,18 @@ int run (const Options& o)
     processor.setPlayConfigDetails (2, 2, o.settings.sampleRate, blockSize);
     processor.prepareToPlay (o.settings.sampleRate, blockSize);
 
+    // The view is a saved setting, so a new editor reads it; the side panel and the settings
+    // row are editor state.
+    if (o.matrix)
+        processor.apvts.getParameterAsValue ("isMiniSpecActive").setValue (false);
+
     auto editor = std::make_unique<MORVANEAudioProcessorEditor> (processor);
     editor->setSize (o.width, o.height);
 
-    if (o.sidePanel)
+    if (o.sidePanel || o.settingsRow)
     {
-        editor->sidePanelVisible = true;
+        editor->sidePanelVisible = o.sidePanel;
+        editor->settingsOpen = o.settingsRow;
         editor->resized();
     }
 
