@@ -1,9 +1,8 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "ToneFeed.h"
 
-#include <cmath>
-#include <functional>
 #include <vector>
 
 // An editor over a prepared processor whose window is painted into an image: tests feed the
@@ -48,25 +47,7 @@ protected:
 
     void feed (const std::vector<Tone>& tones, int numSamples)
     {
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> buffer (2, numSamples);
-
-        for (int i = 0; i < numSamples; ++i, ++sampleIndex)
-        {
-            double l = 0.0, r = 0.0;
-
-            for (const auto& t : tones)
-            {
-                const double s = std::sin (6.283185307179586 * t.frequency * (double) sampleIndex / rate);
-                l += t.left * s;
-                r += t.right * s;
-            }
-
-            buffer.setSample (0, i, (float) l);
-            buffer.setSample (1, i, (float) r);
-        }
-
-        processor->processBlock (buffer, midi);
+        feedTones (*processor, tones, numSamples, rate, sampleIndex);
     }
 
     // paint alone, without the child controls, as the host would see it under them.
@@ -116,5 +97,5 @@ protected:
                  editor->getHeight() - editor->topBarHeight - editor->bottomBarHeight };
     }
 
-    long sampleIndex = 0;
+    long long sampleIndex = 0;
 };
