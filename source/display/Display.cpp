@@ -207,13 +207,8 @@ void MORVANEAudioProcessorEditor::drawTopBarBackground (juce::Graphics& g)
 
     if (top > 0)
     {
-        // A 40 px bar would put both gradient ends on one point; it is black from there down.
-        if (top == 40)
-            g.setColour (juce::Colours::black);
-        else
-            g.setGradientFill (juce::ColourGradient (bandGrey, 0.0f, 0.0f, juce::Colours::black, 0.0f,
-                                                     (float) (top - 40), false));
-
+        g.setGradientFill (juce::ColourGradient (bandGrey, 0.0f, 0.0f, juce::Colours::black, 0.0f, (float) (top - 40),
+                                                 false));
         g.fillRect (0, 0, getWidth(), top);
     }
 
@@ -263,10 +258,14 @@ void MORVANEAudioProcessorEditor::drawMiniSpectrumBox (juce::Graphics& g, int di
                                                scale, miniSpectrumPressed);
     const auto columns = box.columns;
 
-    if (miniCellLevels.size() != (size_t) display::miniBoxRows || miniCellLevels[0].size() != (size_t) columns)
+    // A new width keeps the cells that still exist; new ones start dark.
+    miniCellLevels.resize ((size_t) display::miniBoxRows);
+    miniCellColours.resize ((size_t) display::miniBoxRows);
+
+    for (int row = 0; row < display::miniBoxRows; ++row)
     {
-        miniCellLevels.assign ((size_t) display::miniBoxRows, std::vector<float> ((size_t) columns, 0.0f));
-        miniCellColours.assign ((size_t) display::miniBoxRows, std::vector<juce::Colour> ((size_t) columns, darkGrey));
+        miniCellLevels[(size_t) row].resize ((size_t) columns, 0.0f);
+        miniCellColours[(size_t) row].resize ((size_t) columns, darkGrey);
     }
 
     const auto pointCount = (int) spectrumPoints.size();

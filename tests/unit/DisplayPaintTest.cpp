@@ -301,30 +301,42 @@ TEST_F (DisplayTest, CursorRowMarksOnlyOnTheReadoutRow)
     }
 }
 
-TEST_F (DisplayTest, PointsThatAreNotNumbersOrTooFewPaintSafely)
+TEST_F (DisplayTest, NoPointsLightNoBoxCellAndPointsThatAreNotNumbersSitAtZero)
 {
     hideOverlays();
 
-    // An empty spectrum and one too short for the box's ten groups light no box cell wrongly.
+    // Without points every group of the box points past the end: no cell is lit.
     editor->spectrumPoints.clear();
-    render();
+    auto image = render();
+    ASSERT_EQ (editor->miniCellLevels.size(), 10u);
 
+    for (const auto& row : editor->miniCellLevels)
+        for (auto level : row)
+            EXPECT_EQ (level, 0.0f);
+
+    // Only dark grey cells, some of them blended into the black between them.
+    for (auto p : litPixels (image, { 95, 36, 135, 24 }))
+    {
+        const auto c = image.getPixelAt (p.x, p.y);
+        EXPECT_TRUE (c.getRed() <= 20 && c.getRed() == c.getGreen() && c.getRed() == c.getBlue()) << p.x << "," << p.y;
+    }
+
+    // Positions and levels that are not numbers are drawn as 0: thin bars at the left edge.
     SpectrumPoint bad;
     bad.xStart = std::numeric_limits<float>::quiet_NaN();
     bad.xEnd = std::numeric_limits<float>::infinity();
     bad.level = std::numeric_limits<float>::quiet_NaN();
     bad.colour = juce::Colour (0xffff0000);
-    editor->spectrumPoints.assign (3, bad);
+    editor->spectrumPoints.assign (400, bad);
 
-    const auto image = render();
-    EXPECT_EQ (editor->miniCellLevels.size(), 10u);
+    image = render();
+    const auto lit = litPixels (image, displayArea().reduced (0, 12), 30);
+    EXPECT_FALSE (lit.empty());
 
-    for (const auto& row : editor->miniCellLevels)
-        for (auto level : row)
-            EXPECT_TRUE (level >= 0.0f && level <= 1.0f);
+    for (auto p : lit)
+        EXPECT_LE (p.x, 2) << p.y;
 
     EXPECT_TRUE (std::isfinite (editor->signalFade));
-    juce::ignoreUnused (image);
 }
 
 TEST_F (DisplayTest, VersionRoomFollowsTheFirstVisibleControl)
