@@ -1,74 +1,474 @@
 #include "editor/PluginEditor.h"
+#include "DisplayMath.h"
 
 #include <cmath>
 
-// Most of the painting is still to come. Until then the window shows its bars and the logo.
-// The matrix, side panel, meter and oscilloscope drawers are called where they belong.
+namespace
+{
+const juce::Colour darkGrey (0xff141414);
+const juce::Colour bandGrey (0xff282828);
+const juce::Colour lightGrey (0xffd3d3d3);
+const juce::Colour edgeGrey (0xffa0a0a0);
+const juce::Colour transparentBlack (0x00000000);
 
+float finiteOrZero (float value) { return std::isfinite (value) ? value : 0.0f; }
+
+juce::Colour colourFromRgb (const std::vector<juce::uint8>& rgb) { return juce::Colour (rgb[0], rgb[1], rgb[2]); }
+} // namespace
+
+// The whole window in one pass, back to front. The order matters: the matrix and bars lie
+// under the labels, the top-bar background covers whatever reached into the top bar, and the
+// meters, logo and icons lie on top of it.
 void MORVANEAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
-
     const auto width = getWidth();
-    const auto height = getHeight();
     const auto top = topBarHeight;
     const auto bottom = bottomBarHeight;
-    const juce::Colour darkGrey (0xff141414);
+    const auto displayWidth = sidePanelVisible ? width - sidePanelWidth : width;
+    const auto stripX = width - (sidePanelWidth * 7) / 8 + 4;
 
-    g.setColour (darkGrey);
+    g.fillAll (juce::Colours::black);
 
-    if (top > 0)
-        g.fillRect (0, 0, width, top);
+    drawTrackingBandHighlight (g, displayWidth);
 
-    if (bottom > 0)
-        g.fillRect (0, height - bottom, width, bottom);
-
-    if (sidePanelVisible)
-        g.fillRect (width - sidePanelWidth, top, sidePanelWidth, height - top - bottom);
+    if (miniSpectrumActive && display::gridPainted (readBool ("gridLines"), (float) readDouble ("currentGridLinesAlpha")))
+    {
+        drawVerticalGridLines (g, getLocalBounds());
+        drawHorizontalGridLines (g, getLocalBounds());
+    }
 
     if (! miniSpectrumActive)
         drawMatrix (g);
 
     stepBandLabelFade();
+    drawSpectrumPoints (g, displayWidth, stripX);
+
+    if (top != 0)
+        drawBarShadows (g);
+
+    drawFrequencyLabels (g, getLocalBounds());
+    drawLcrLabels (g, getLocalBounds().reduced (10));
 
     if (sidePanelVisible)
         drawSidePanelIconsAndLegend (g);
 
+    drawTopBarBackground (g);
+
     if (sidePanelVisible)
         drawColourStrips (g);
 
-    if (bottom > 0)
+    if (bottom != 0)
         drawOscilloscope (g);
 
-    if (top > 0 && sidePanelVisible)
-        drawSidePanelTopBarButtons (g);
+    updateVersionRoom();
+
+    if (top != 0)
+    {
+        drawTitleAndVersion (g);
+
+        if (miniSpectrumActive)
+            drawMiniSpectrumBox (g, displayWidth);
+
+        if (sidePanelVisible)
+            drawSidePanelTopBarButtons (g);
+
+        drawHeadphoneIndicator (g);
+    }
 
     drawLevelMeters (g);
 
-    if (top > 0)
-    {
-        const juce::Colour colourOne (colourOneRgb[0], colourOneRgb[1], colourOneRgb[2]);
-        const juce::Colour colourTwo (colourTwoRgb[0], colourTwoRgb[1], colourTwoRgb[2]);
-        const auto scale = fullscreenHotspotPressed ? 0.95f : 1.0f;
-        const auto side = (int) (80.0f * scale);
-        const auto offset = (80 - side) / 2;
-        const juce::Rectangle<float> box ((float) (offset + 4), (float) (offset + 2), (float) side, (float) side);
-        const auto disc = box.reduced (1.0f);
+    if (top != 0)
+        drawLogo (g);
 
-        g.setGradientFill (juce::ColourGradient (colourOne, box.getCentre(), colourTwo, disc.getTopLeft(), false));
-        g.fillEllipse (disc);
-
-        const auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
-        g.drawImageWithin (logoShadowImage, (int) box.getX(), (int) box.getY(), side, side, placement);
-        g.setOpacity (perceivedBrightness (colourOne) < 0.6f ? 1.0f : 0.0f);
-        g.drawImageWithin (logoImage, (int) box.getX(), (int) box.getY(), side, side, placement);
-        g.setOpacity (1.0f);
-    }
+    drawBottomBarEdge (g, displayWidth);
 
     if (sidePanelVisible)
         drawSliderValueText (g);
+
+    drawLevelTextToggleIcons (g);
 }
 
+//==============================================================================
+void MORVANEAudioProcessorEditor::drawTrackingBandHighlight (juce::Graphics& g, int displayWidth)
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    // The pointer is read from the desktop, so the band follows Shift even between mouse events.
+    const auto mouse = juce::Desktop::getMousePosition();
+    const auto mx = display::toClampedInt ((float) (mouse.x - getScreenX()), 0, width);
+    const auto my = display::toClampedInt ((float) (mouse.y - getScreenY()), 0, height);
+
+    const auto overTopBar = display::pointerOverTopBar (mx, my, width, topBarHeight, sidePanelVisible, sidePanelWidth);
+    const auto overBottomBar = display::pointerOverBottomBar (mx, my, width, height, bottomBarHeight,
+                                                              sidePanelVisible, sidePanelWidth);
+    const auto wanted = (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() || trackingBandLocked)
+                        && trackingActive && ! overTopBar && ! overBottomBar;
+
+    if (miniSpectrumActive && (wanted || hoverBandAlpha != 0.0f))
+    {
+        const auto band = display::trackingBandRows (trackingBandFirstRow, trackingBandLastRow, height, topBarHeight,
+                                                     bottomBarHeight);
+        const auto bandColour = darkGrey.withAlpha (display::clampToUnit (hoverBandAlpha));
+
+        g.setGradientFill (juce::ColourGradient (transparentBlack, 0.0f, 0.0f, bandColour, 80.0f, 0.0f, false));
+        g.fillRect (0, band.y, 80, band.height);
+        g.setColour (bandColour);
+        g.fillRect (80, band.y, juce::jmax (0, displayWidth - 80), band.height);
+    }
+
+    hoverBandAlpha = display::stepHoverBandAlpha (hoverBandAlpha, wanted);
+}
+
+float MORVANEAudioProcessorEditor::readoutRowPosition() const
+{
+    if (trackingActive && (! frozen || (readoutPinned && ! pinnedWhileFrozen)))
+        return (float) readoutRow * 0.5f;
+
+    return (float) cursorY.load();
+}
+
+void MORVANEAudioProcessorEditor::drawSpectrumPoints (juce::Graphics& g, int displayWidth, int stripX)
+{
+    const auto rowHeight = 1.0f / (float) rowsPerPixel;
+    const auto markRow = readoutRowPosition();
+    const auto present = display::signalPresent (audioProcessor.runningPeakLeftDb.load (std::memory_order_relaxed),
+                                                 audioProcessor.runningPeakRightDb.load (std::memory_order_relaxed),
+                                                 inputGainSlider.getValue());
+    display::SignalFade fade { signalFade, signalFadeCount, (float) signalFadeLength };
+    float s = 0.0f;
+
+    for (const auto& p : spectrumPoints)
+    {
+        const auto y = (float) topBarHeight + s;
+        const auto level = finiteOrZero (p.level);
+        const auto xStart = finiteOrZero (p.xStart);
+        const auto xEnd = finiteOrZero (p.xEnd);
+        const auto w = display::barHalfWidth (maxWidthPixelValue, level, xEnd, sidePanelVisible, displayWidth);
+        const auto sw = display::stripCopyHalfWidth (level);
+
+        g.setColour (p.colour);
+
+        if (miniSpectrumActive)
+        {
+            g.fillRect (xStart - w + 1.0f, y, display::barWidth (w, xStart, sidePanelVisible, displayWidth), rowHeight);
+
+            if (sidePanelVisible)
+                g.fillRect ((float) stripX - sw, y, 2.0f * sw, rowHeight);
+        }
+
+        fade.step (present);
+
+        if (miniSpectrumActive && s == markRow)
+        {
+            const auto fadeAlpha = readoutAlpha * fade.value;
+
+            g.setColour (lightGrey.withAlpha (display::clampToUnit (display::rightMarkFactor (xEnd, displayWidth)
+                                                                    * fadeAlpha)));
+            g.fillRect (xEnd + 6.0f + w, y, 5.0f, 1.0f);
+            g.setColour (lightGrey.withAlpha (display::clampToUnit (display::leftMarkFactor (xStart, displayWidth)
+                                                                    * fadeAlpha)));
+            g.fillRect (xStart - 9.0f - w, y, 5.0f, 1.0f);
+
+            if (sidePanelVisible)
+            {
+                g.setColour (lightGrey.withAlpha (display::clampToUnit (fadeAlpha)));
+                g.fillRect ((float) stripX - sw - 5.0f, y, 2.0f, 1.0f);
+
+                if (! colourPickerOpen)
+                    g.fillRect ((float) stripX + sw + 3.0f, y, 2.0f, 1.0f);
+            }
+        }
+
+        s += rowHeight;
+    }
+
+    signalFade = fade.value;
+    signalFadeCount = fade.count;
+}
+
+void MORVANEAudioProcessorEditor::drawBarShadows (juce::Graphics& g)
+{
+    const auto height = (float) getHeight();
+    const auto top = (float) topBarHeight;
+    const auto bottomEdge = height - (float) bottomBarHeight;
+    const auto right = sidePanelVisible ? (float) (getWidth() - sidePanelWidth + 34) : (float) getWidth();
+
+    g.setGradientFill (juce::ColourGradient (transparentBlack, 0.0f, top + 10.0f, juce::Colours::black, 0.0f, top, false));
+    g.fillRect (0.0f, top, right, 10.0f);
+    g.setGradientFill (juce::ColourGradient (transparentBlack, 0.0f, bottomEdge - 10.0f, juce::Colours::black, 0.0f,
+                                             bottomEdge, false));
+    g.fillRect (0.0f, bottomEdge - 10.0f, right, 10.0f);
+}
+
+void MORVANEAudioProcessorEditor::drawTopBarBackground (juce::Graphics& g)
+{
+    const auto top = topBarHeight;
+
+    if (top > 0)
+    {
+        g.setGradientFill (juce::ColourGradient (bandGrey, 0.0f, 0.0f, juce::Colours::black, 0.0f, (float) (top - 40),
+                                                 false));
+        g.fillRect (0, 0, getWidth(), top);
+    }
+
+    g.setOpacity (1.0f);
+}
+
+void MORVANEAudioProcessorEditor::updateVersionRoom()
+{
+    const juce::Component* probe = nullptr;
+
+    if (minFreqTextBox.isVisible())
+        probe = &minFreqTextBox;
+    else if (bufferSpeedTextBox.isVisible())
+        probe = &bufferSpeedTextBox;
+    else if (monoModeButton.isVisible())
+        probe = &monoModeButton;
+
+    if (probe != nullptr)
+        versionShown = probe->getX() >= editormath::versionRoomX;
+}
+
+void MORVANEAudioProcessorEditor::drawTitleAndVersion (juce::Graphics& g)
+{
+    const auto colourOne = colourFromRgb (colourOneRgb);
+    const auto colourTwo = colourFromRgb (colourTwoRgb);
+
+    if (versionShown)
+    {
+        g.setGradientFill (juce::ColourGradient (colourOne, 176.0f, 18.0f, colourTwo, 182.0f, 24.0f, false));
+        g.fillEllipse (176.0f, 18.0f, 6.0f, 6.0f);
+    }
+
+    g.setColour (juce::Colours::white);
+    g.setFont (makeEditorFont (15.0f, true));
+    g.drawText ("MOR-VANE", 95, 10, 120, 20, juce::Justification::centredLeft, true);
+
+    if (versionShown)
+        g.drawText ("v" + juce::String (1.51), 194, 10, 80, 20, juce::Justification::centredLeft, true);
+}
+
+void MORVANEAudioProcessorEditor::drawMiniSpectrumBox (juce::Graphics& g, int displayWidth)
+{
+    updateMiniSpectrumBox();
+
+    const auto scale = miniSpectrumPressed ? 0.95f : 1.0f;
+    const auto box = display::miniBoxGeometry (miniSpectrumWidth, getLeftmostTopBarControlX(), getWidth(), getHeight(),
+                                               scale, miniSpectrumPressed);
+    const auto columns = box.columns;
+
+    // A new width keeps the cells that still exist; new ones start dark.
+    miniCellLevels.resize ((size_t) display::miniBoxRows);
+    miniCellColours.resize ((size_t) display::miniBoxRows);
+
+    for (int row = 0; row < display::miniBoxRows; ++row)
+    {
+        miniCellLevels[(size_t) row].resize ((size_t) columns, 0.0f);
+        miniCellColours[(size_t) row].resize ((size_t) columns, darkGrey);
+    }
+
+    const auto pointCount = (int) spectrumPoints.size();
+
+    for (int row = 0; row < display::miniBoxRows; ++row)
+    {
+        const auto group = display::miniBoxGroup (pointCount, row);
+        auto loudest = group.first;
+
+        for (int i = group.first + 1; i < group.first + group.count; ++i)
+            if (spectrumPoints[(size_t) i].level > spectrumPoints[(size_t) loudest].level)
+                loudest = i;
+
+        // A group without points of its own lights nothing when its index lies past the end.
+        auto litColumn = -1;
+
+        if (loudest >= 0 && loudest < pointCount)
+        {
+            const auto& p = spectrumPoints[(size_t) loudest];
+            litColumn = display::miniBoxColumn (finiteOrZero (p.xStart), finiteOrZero (p.xEnd), displayWidth, columns);
+        }
+
+        const auto y = box.y + (float) row * box.height / 10.0f;
+
+        for (int column = 0; column < columns; ++column)
+        {
+            display::MiniCell cell { miniCellLevels[(size_t) row][(size_t) column],
+                                     miniCellColours[(size_t) row][(size_t) column] };
+
+            if (column == litColumn)
+                cell.light (spectrumPoints[(size_t) loudest].colour);
+            else
+                cell.decay (cellDecayFactor);
+
+            miniCellLevels[(size_t) row][(size_t) column] = cell.level;
+            miniCellColours[(size_t) row][(size_t) column] = cell.colour;
+
+            g.setColour (cell.fillColour());
+            g.fillRect (box.x + (float) column * (box.cellWidth + box.gap), y, box.cellWidth, box.cellHeight);
+        }
+    }
+}
+
+void MORVANEAudioProcessorEditor::drawHeadphoneIndicator (juce::Graphics& g)
+{
+    const auto k = headphoneTogglePressed ? 0.95f : 1.0f;
+    const auto d = 16.0f * k;
+    const auto o = (16.0f - d) / 2.0f;
+    const juce::Rectangle<float> square ((float) (getWidth() - 24) + o, 40.0f + o, d, d);
+    const auto centre = square.getCentre();
+    // The clip-glow ring's average, the colour the meters' glow last settled on.
+    const auto glow = display::averageColour (clipGlowHistory.red, clipGlowHistory.green, clipGlowHistory.blue);
+
+    if (! audioProcessor.headphoneMode.load (std::memory_order_relaxed))
+    {
+        g.setColour (lightGrey);
+        g.fillRoundedRectangle (square, 4.0f * k);
+        g.setColour (glow);
+        g.fillEllipse (juce::Rectangle<float> (12.0f * k, 12.0f * k).withCentre (centre));
+        g.setColour (lightGrey);
+        g.fillEllipse (juce::Rectangle<float> (6.0f * k, 6.0f * k).withCentre (centre));
+    }
+    else
+    {
+        g.setColour (lightGrey);
+        g.fillRoundedRectangle (square, 6.0f * k);
+        g.setColour (glow);
+        g.fillRoundedRectangle (square.getX() + 8.0f * k, centre.y - 2.0f * k, (d / 3.0f + 1.0f) * k, d * k / 4.0f,
+                                2.0f * k);
+        g.fillEllipse (square.getX() + k, centre.y - 4.0f * k, 4.0f * k, 8.0f * k);
+    }
+}
+
+void MORVANEAudioProcessorEditor::drawLogo (juce::Graphics& g)
+{
+    const auto colourOne = colourFromRgb (colourOneRgb);
+    const auto colourTwo = colourFromRgb (colourTwoRgb);
+    const auto scale = fullscreenHotspotPressed ? 0.95f : 1.0f;
+    const auto side = (int) (80.0f * scale);
+    const auto offset = (80 - side) / 2;
+    const juce::Rectangle<int> box (offset + 4, offset + 2, side, side);
+    const auto disc = box.toFloat().reduced (1.0f);
+
+    g.setGradientFill (juce::ColourGradient (colourOne, box.toFloat().getCentre(), colourTwo, disc.getTopLeft(), false));
+    g.fillEllipse (disc);
+
+    // On a light first colour the coloured logo would vanish into the disc: only its shadow shows.
+    const auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
+    g.drawImageWithin (logoShadowImage, box.getX(), box.getY(), side, side, placement);
+    g.setOpacity (perceivedBrightness (colourOne) < display::logoBrightnessLimit ? 1.0f : 0.0f);
+    g.drawImageWithin (logoImage, box.getX(), box.getY(), side, side, placement);
+    g.setOpacity (1.0f);
+}
+
+void MORVANEAudioProcessorEditor::drawBottomBarEdge (juce::Graphics& g, int displayWidth)
+{
+    display::EdgeFade fade { bottomBarEdgeAlpha };
+    const auto alpha = display::clampToUnit (bottomBarEdgeAlpha);
+
+    if (fade.step (bottomBarEdgeHovered))
+    {
+        const auto y = getHeight() - bottomBarHeight + 1;
+
+        g.setColour (edgeGrey.withAlpha (alpha));
+        g.fillRect (0, y, displayWidth, 1);
+
+        if (sidePanelVisible)
+        {
+            g.setGradientFill (juce::ColourGradient (edgeGrey.withAlpha (alpha), (float) displayWidth, (float) y,
+                                                     juce::Colours::black.withAlpha (alpha),
+                                                     (float) displayWidth + sidePanelOverlap, (float) y, false));
+            g.fillRect (displayWidth, y, (int) sidePanelOverlap, 1);
+        }
+    }
+
+    bottomBarEdgeAlpha = fade.alpha;
+}
+
+void MORVANEAudioProcessorEditor::drawLevelTextToggleIcons (juce::Graphics& g)
+{
+    display::LevelToggleFade fade { levelToggleIconAlpha, levelToggleIconSize, levelTextAlpha,
+                                    levelTextBoxAlpha,    levelToggleIdleTicks, levelToggleFadingIn };
+
+    auto store = [&]
+    {
+        levelToggleIconAlpha = fade.iconAlpha;
+        levelToggleIconSize = fade.iconSize;
+        levelTextAlpha = fade.textAlpha;
+        levelTextBoxAlpha = fade.boxAlpha;
+        levelToggleIdleTicks = fade.idleTicks;
+        levelToggleFadingIn = fade.fadingIn;
+    };
+
+    if (settingsOpen || topBarHeight == 0)
+    {
+        fade.hide (showRmsTextValues);
+        store();
+        return;
+    }
+
+    if (fade.step (rmsReadoutToggleRequested, rmsReadoutHovered, showRmsTextValues))
+    {
+        showRmsTextValues = ! showRmsTextValues;
+        writeParameter ("showRMS_TextValues", showRmsTextValues);
+        rmsReadoutToggleRequested = false;
+    }
+
+    store();
+
+    const auto pressed = rmsReadoutPressed;
+    const auto k = pressed ? 0.9f : 1.0f;
+    const auto w = 15.0f * k;
+    const auto v = pressed ? 1.0f : 0.0f;
+    const auto boxVisible = minFreqTextBox.isVisible();
+    const auto q = v + (boxVisible ? 0.0f : 5.0f);
+    const auto movedShift = 2.0f + (pressed ? 0.5f : 0.0f);
+    const juce::Rectangle<float> areas[2] { leftLevelTextArea, rightLevelTextArea };
+    const float rowShift[2] { -0.5f * k, 0.5f * k };
+    const float visibility[2] { peakMeterLeft.visibility, peakMeterRight.visibility };
+
+    float baseX[2], iconX[2], iconY[2];
+    auto moved = false;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        baseX[i] = boxVisible ? (float) minFreqTextBox.getRight() - w : areas[i].getRight();
+        iconX[i] = baseX[i] + 0.15f * w - q;
+
+        if (areas[i].getRight() > iconX[i])
+        {
+            iconX[i] = areas[i].getRight() + 0.15f * w + movedShift;
+            moved = true;
+        }
+
+        iconY[i] = areas[i].getY() + 0.2f * w + rowShift[i] + v;
+        levelTextBounds[i] = { iconX[i] - 2.0f * k, iconY[i] - 2.0f * k, 0.7f * w + 4.0f * k, 0.6f * w + 4.0f * k };
+    }
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto x = iconX[i];
+        const auto y = iconY[i];
+        juce::Path eye;
+        eye.startNewSubPath (x, y + 0.3f * w);
+        eye.quadraticTo (x + 0.35f * w, y - 0.12f * w, x + 0.7f * w, y + 0.3f * w);
+        eye.quadraticTo (x + 0.35f * w, y + 0.72f * w, x, y + 0.3f * w);
+        eye.closeSubPath();
+
+        g.setColour (lightGrey.withAlpha (display::clampToUnit (juce::jmin (visibility[i], fade.iconAlpha))));
+        g.strokePath (eye.createPathWithRoundedCorners (2.0f * k),
+                      juce::PathStrokeType (2.5f * k, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+        const auto dotLeft = moved ? areas[i].getRight() + movedShift : baseX[i] - q;
+        const auto dotTop = areas[i].getY() + rowShift[i] + v;
+
+        g.setColour (juce::Colours::black.withAlpha (display::clampToUnit (juce::jmin (visibility[i], fade.iconSize))));
+        g.fillEllipse (dotLeft + 0.275f * w, dotTop + 0.275f * w, 0.45f * w, 0.45f * w);
+        g.setColour (lightGrey.withAlpha (display::clampToUnit (juce::jmin (visibility[i], fade.iconAlpha))));
+        g.fillEllipse (dotLeft + 0.3875f * w, dotTop + 0.3875f * w, 0.225f * w, 0.225f * w);
+    }
+}
+
+//==============================================================================
 float MORVANEAudioProcessorEditor::frequencyForRow (float row, float rowCount) const
 {
     return std::pow (10.0f, (1.0f - row / rowCount) * (logMaxFreq - logMinFreq) + logMinFreq);

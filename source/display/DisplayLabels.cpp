@@ -1,8 +1,82 @@
 #include "editor/PluginEditor.h"
+#include "DisplayMath.h"
 
-// Frequency and left/centre/right labels and the two grid overlays. Not drawn yet.
+// Frequency and left/centre/right labels and the two grid overlays. The drawers read the
+// toggles and current alphas from the parameters, which the timer's fade step keeps written,
+// so a restored project shows each overlay exactly as it was left.
 
-void MORVANEAudioProcessorEditor::drawFrequencyLabels (juce::Graphics&, juce::Rectangle<int>) {}
-void MORVANEAudioProcessorEditor::drawLcrLabels (juce::Graphics&, juce::Rectangle<int>) {}
-void MORVANEAudioProcessorEditor::drawHorizontalGridLines (juce::Graphics&, juce::Rectangle<int>) {}
-void MORVANEAudioProcessorEditor::drawVerticalGridLines (juce::Graphics&, juce::Rectangle<int>) {}
+namespace
+{
+const juce::Colour gridColour (20, 20, 20);
+}
+
+void MORVANEAudioProcessorEditor::drawFrequencyLabels (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const auto alpha = (float) readDouble ("currentFrequencyLabelsAlpha");
+
+    if (! display::overlayDrawn (readBool ("frequencyLabels"), alpha))
+        return;
+
+    g.setColour (juce::Colours::white.withAlpha (display::clampToUnit (alpha)));
+    g.setFont (makeEditorFont (15.0f, true));
+
+    const auto displayHeight = area.getHeight() - bottomBarHeight - topBarHeight;
+
+    for (int i = 0; i < 10; ++i)
+        g.drawText (display::frequencyLabelText (logMinFreq, logMaxFreq, i), area.getX() + 6,
+                    display::frequencyLabelY (topBarHeight, displayHeight, i), 80, 1,
+                    juce::Justification::centredLeft, true);
+}
+
+void MORVANEAudioProcessorEditor::drawLcrLabels (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    // The labels need room: below the threshold they fade out whatever their target is, and
+    // fade back in once the window is tall enough again.
+    const auto fits = getHeight() - bottomBarHeight >= display::lcrMinimumHeight;
+
+    if ((lcrEnabled != 0) != fits)
+    {
+        lcrEnabled = fits ? 1 : 0;
+        lcrLabelsFading = true;
+    }
+
+    const auto alpha = (float) readDouble ("currentLCRLabelsAlpha");
+
+    if (! display::overlayDrawn (readBool ("lcrLabels"), alpha) || area.getWidth() <= 0 || area.getHeight() <= 0)
+        return;
+
+    g.setColour (juce::Colours::white.withAlpha (display::clampToUnit (alpha)));
+    g.setFont (makeEditorFont (15.0f, true));
+
+    const auto drawnWidth = area.getWidth() - (sidePanelVisible ? sidePanelWidth : 0);
+    const auto y = area.getHeight() - bottomBarHeight;
+
+    for (const auto& label : display::lcrLabelBoxes (drawnWidth))
+        g.drawText (label.text, label.x, y, 20, 20, juce::Justification::centred, true);
+}
+
+void MORVANEAudioProcessorEditor::drawHorizontalGridLines (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (area.getWidth() <= 0 || area.getHeight() <= 0)
+        return;
+
+    g.setColour (gridColour.withAlpha (display::clampToUnit ((float) readDouble ("currentGridLinesAlpha"))));
+
+    const auto right = (float) (area.getWidth() - (sidePanelVisible ? sidePanelWidth : 0));
+
+    for (auto y : display::horizontalGridRows (topBarHeight, area.getHeight() - bottomBarHeight - topBarHeight))
+        g.drawLine (0.0f, y, right, y, gridLineThickness);
+}
+
+void MORVANEAudioProcessorEditor::drawVerticalGridLines (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (area.getWidth() <= 0 || area.getHeight() <= 0)
+        return;
+
+    g.setColour (gridColour.withAlpha (display::clampToUnit ((float) readDouble ("currentGridLinesAlpha"))));
+
+    const auto bottomY = (float) (area.getHeight() - bottomBarHeight);
+
+    for (auto x : display::verticalGridColumns (area.getWidth() - (sidePanelVisible ? sidePanelWidth : 0)))
+        g.drawLine (x, (float) topBarHeight, x, bottomY, gridLineThickness);
+}

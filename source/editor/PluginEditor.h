@@ -363,6 +363,25 @@ public:
 
     //==============================================================================
     // Display composition and labels (Display.cpp, DisplayLabels.cpp)
+    float signalFadeCount = 0.0f;
+    float bottomBarEdgeAlpha = 0.0f;
+    std::vector<std::vector<float>> miniCellLevels;
+    std::vector<std::vector<juce::Colour>> miniCellColours;
+
+    // Parts of paint, in the order it calls them
+    void drawTrackingBandHighlight (juce::Graphics& g, int displayWidth);
+    void drawSpectrumPoints (juce::Graphics& g, int displayWidth, int stripX);
+    void drawBarShadows (juce::Graphics& g);
+    void drawTopBarBackground (juce::Graphics& g);
+    void updateVersionRoom();
+    void drawTitleAndVersion (juce::Graphics& g);
+    void drawMiniSpectrumBox (juce::Graphics& g, int displayWidth);
+    void drawHeadphoneIndicator (juce::Graphics& g);
+    void drawLogo (juce::Graphics& g);
+    void drawBottomBarEdge (juce::Graphics& g, int displayWidth);
+    void drawLevelTextToggleIcons (juce::Graphics& g);
+    // The row whose marks show the readout: the tracked row, or the pointer's row.
+    float readoutRowPosition() const;
 
     //==============================================================================
     // Matrix view and side panel (MatrixView.cpp, SidePanel.cpp)

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ToneFeed.h"
 
 #include "display/AnalysisMath.h"
 #include "processor/PitchHelpers.h"
@@ -12,7 +13,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr double twoPi = 6.283185307179586;
 const double binWidth = rate / 16384.0;
 
 struct Tone
@@ -57,25 +57,7 @@ protected:
 
     void feed (const std::vector<Tone>& tones, int numSamples)
     {
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> buffer (2, numSamples);
-
-        for (int i = 0; i < numSamples; ++i, ++sampleIndex)
-        {
-            double l = 0.0, r = 0.0;
-
-            for (const auto& t : tones)
-            {
-                const double s = std::sin (twoPi * t.frequency * (double) sampleIndex / rate);
-                l += t.left * s;
-                r += t.right * s;
-            }
-
-            buffer.setSample (0, i, (float) l);
-            buffer.setSample (1, i, (float) r);
-        }
-
-        processor->processBlock (buffer, midi);
+        feedTones (*processor, tones, numSamples, rate, sampleIndex);
     }
 
     int loudestPoint() const
