@@ -213,3 +213,27 @@ TEST_F (EditorTest, OtherButtonsGetNoIcon)
         for (int x = 3; x < 17; ++x)
             EXPECT_TRUE (lnftest::dark (image, x, y)) << x << ", " << y;
 }
+
+// Icons and gradients shrink with the button; at sizes where a gradient has no length or an
+// ellipse no height they must still draw without fault.
+TEST_F (EditorTest, TinyButtonsDrawTheirBackgroundAndIcon)
+{
+    auto& e = openEditor();
+    e.oscFilledIn = e.oscShaded = e.oscNormalized = e.oscPeakActive = true;
+
+    for (auto* button : { &e.oscFilledInButton, &e.oscShadedButton, &e.oscNormalizedButton,
+                          &e.oscChannelSeparatedButton, &e.oscPeakButton, &e.oscMidSideButton, &e.miniSpectrumButton,
+                          &e.widthModeButton, &e.freezeButton })
+    {
+        for (auto [w, h] : { std::pair { 1, 1 }, { 6, 6 }, { 20, 10 }, { 20, 12 }, { 3, 40 } })
+        {
+            button->setSize (w, h);
+            const auto image = lnftest::render (w, h, [&] (juce::Graphics& g)
+                                                {
+                                                    e.drawButtonBackground (g, *button, juce::Colour (0xff3060a0), true, false);
+                                                    e.drawButtonText (g, *button, true, false);
+                                                });
+            EXPECT_EQ (image.getWidth(), w);
+        }
+    }
+}
