@@ -1,42 +1,243 @@
 #include "PluginEditor.h"
+#include "LookAndFeelMath.h"
 
-// The look of the editor's own text buttons, value boxes and sliders. For now the
-// framework's standard drawing.
+// The look of the editor's own text buttons, value boxes and sliders. The shapes, colours and
+// indents come from lookandfeel:: (LookAndFeelMath.h); these methods only draw them.
 
+namespace
+{
+const juce::Colour iconColour = juce::Colours::white;
+
+void fillVerticalGradient (juce::Graphics& g, const juce::Path& shape, juce::Colour top, float topY,
+                           juce::Colour bottom, float bottomY)
+{
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, topY, bottom, 0.0f, bottomY, false));
+    g.fillPath (shape);
+}
+
+juce::Path roundedRectangle (juce::Rectangle<float> r, float corner)
+{
+    juce::Path p;
+    p.addRoundedRectangle (r, corner);
+    return p;
+}
+} // namespace
+
+//==============================================================================
 void MORVANEAudioProcessorEditor::drawButtonBackground (juce::Graphics& g, juce::Button& button,
                                                         const juce::Colour& backgroundColour, bool highlighted,
                                                         bool down)
 {
-    juce::LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, highlighted, down);
+    const auto bounds = lookandfeel::outlineBounds (button.getWidth(), button.getHeight());
+    const auto corner = lookandfeel::cornerSize;
+    const auto base = lookandfeel::buttonBaseColour (backgroundColour, button.hasKeyboardFocus (true),
+                                                     button.isEnabled(), highlighted, down);
+    const auto gradient = lookandfeel::buttonGradient (base, highlighted, down);
+
+    g.setGradientFill (juce::ColourGradient (gradient.top, 0.0f, 0.5f, gradient.bottom, 0.0f, bounds.getBottom(),
+                                             false));
+
+    const auto flatLeft = button.isConnectedOnLeft(), flatRight = button.isConnectedOnRight(),
+               flatTop = button.isConnectedOnTop(), flatBottom = button.isConnectedOnBottom();
+    const auto outline = button.findColour (juce::TextEditor::outlineColourId);
+
+    if (flatLeft || flatRight || flatTop || flatBottom)
+    {
+        juce::Path shape;
+        shape.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), corner,
+                                   corner, ! (flatLeft || flatTop), ! (flatRight || flatTop),
+                                   ! (flatLeft || flatBottom), ! (flatRight || flatBottom));
+        g.fillPath (shape);
+        g.setColour (outline);
+        g.strokePath (shape, juce::PathStrokeType (1.0f));
+    }
+    else
+    {
+        g.fillRoundedRectangle (bounds, corner);
+        g.setColour (outline);
+        g.drawRoundedRectangle (bounds, corner, 1.0f);
+    }
+
+    drawButtonIcon (g, button, highlighted, down);
 }
 
-juce::Font MORVANEAudioProcessorEditor::getTextButtonFont (juce::TextButton& button, int buttonHeight)
-{
-    return juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight);
-}
-
-void MORVANEAudioProcessorEditor::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted,
+void MORVANEAudioProcessorEditor::drawButtonIcon (juce::Graphics& g, juce::Button& button, bool highlighted,
                                                   bool down)
 {
-    juce::LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
+    const auto w = (float) button.getWidth(), h = (float) button.getHeight();
+    const auto W = juce::jmax (0.0f, w - 1.0f), H = juce::jmax (0.0f, h - 1.0f);
+    const auto white = iconColour, clear = juce::Colour (0x00000000);
+
+    g.setColour (iconColour);
+
+    if (&button == &oscFilledInButton)
+    {
+        const auto line = lookandfeel::stepLine (W, H, oscFilledIn).createPathWithRoundedCorners (1.5f);
+        g.strokePath (line, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+        if (oscFilledIn)
+            g.fillPath (line);
+    }
+    else if (&button == &oscShadedButton)
+    {
+        // Shaded: white at the outer edges, fading toward the middle; plain: the reverse.
+        const auto blocks = lookandfeel::shadedBlocks (W, H);
+        const auto outerEdge = oscShaded ? white : clear, innerEdge = oscShaded ? clear : white;
+
+        fillVerticalGradient (g, roundedRectangle (blocks.upper, 2.0f), outerEdge, blocks.upper.getY(), innerEdge,
+                              blocks.upper.getBottom());
+        fillVerticalGradient (g, roundedRectangle (blocks.lower, 2.0f), innerEdge, blocks.lower.getY(), outerEdge,
+                              blocks.lower.getBottom());
+    }
+    else if (&button == &oscNormalizedButton)
+    {
+        g.fillPath (lookandfeel::normalizedTriangles (W, H, oscNormalized)
+                        .createPathWithRoundedCorners (oscNormalized ? 2.0f : 1.5f));
+    }
+    else if (&button == &oscChannelSeparatedButton)
+    {
+        const auto icon = lookandfeel::channelIcon (w, h, oscChannelSeparated);
+
+        for (const auto& dot : icon.dots)
+            g.fillEllipse (dot);
+
+        for (int i = 0; i < icon.barCount; ++i)
+            g.fillRoundedRectangle (icon.bars[(size_t) i], 1.5f);
+    }
+    else if (&button == &oscMidSideButton)
+    {
+        const auto font = makeEditorFont (11.0f, true);
+        g.setFont (font);
+
+        for (const auto& letter : lookandfeel::midSideLetters (button.getWidth(), button.getHeight(),
+                                                               (int) font.getHeight(), oscMidSideActive))
+            g.drawText (letter.letter, letter.area, juce::Justification::centred, true);
+    }
+    else if (&button == &oscPeakButton)
+    {
+        const auto icon = lookandfeel::peakIcon (w, h);
+        juce::Path ellipse;
+        ellipse.addEllipse (icon.outer);
+
+        fillVerticalGradient (g, ellipse, white, icon.fadeOutTop, white.withAlpha (0.0f), icon.fadeOutBottom);
+        fillVerticalGradient (g, ellipse, white.withAlpha (0.0f), icon.fadeInTop, white, icon.fadeInBottom);
+        g.setColour (lookandfeel::peakIconInnerColour (highlighted, down));
+        g.fillEllipse (icon.inner);
+
+        if (oscPeakActive)
+        {
+            g.setColour (iconColour);
+
+            for (const auto& dot : icon.dots)
+                g.fillEllipse (dot);
+        }
+    }
+    else if (&button == &miniSpectrumButton)
+    {
+        g.fillPath (lookandfeel::miniSpectrumTriangle (w, h).createPathWithRoundedCorners (8.0f / 3.0f));
+    }
+    else if (&button == &widthModeButton)
+    {
+        if (widthModeEnabled)
+        {
+            const auto bars = lookandfeel::widthModeBars (W, H);
+
+            for (auto y : bars.centreY)
+                fillCentredRoundedRectangle (g, bars.centreX, y, bars.width, bars.height, 0.75f);
+        }
+        else
+        {
+            const auto bolt = lookandfeel::lightningBolt (W, H).createPathWithRoundedCorners (3.0f);
+            g.strokePath (bolt, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            g.fillPath (bolt);
+        }
+    }
 }
 
-void MORVANEAudioProcessorEditor::fillTextEditorBackground (juce::Graphics& g, int width, int height,
-                                                            juce::TextEditor& box)
+//==============================================================================
+juce::Font MORVANEAudioProcessorEditor::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    juce::LookAndFeel_V4::fillTextEditorBackground (g, width, height, box);
+    return makeEditorFont (lookandfeel::textButtonFontHeight (buttonHeight), false);
 }
 
-void MORVANEAudioProcessorEditor::drawTextEditorOutline (juce::Graphics& g, int width, int height,
-                                                         juce::TextEditor& box)
+// Hover, press and the enabled state leave the caption as it is; only the toggle state
+// picks its colour.
+void MORVANEAudioProcessorEditor::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    juce::LookAndFeel_V4::drawTextEditorOutline (g, width, height, box);
+    g.setFont (getTextButtonFont (button, button.getHeight()));
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId));
+
+    const auto area = lookandfeel::captionArea (button.getWidth(), button.getHeight(), button.isConnectedOnLeft(),
+                                                button.isConnectedOnRight());
+
+    if (! area.isEmpty())
+        g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 2);
 }
 
+//==============================================================================
+// Both box methods size themselves from the box, whatever size the framework passes.
+void MORVANEAudioProcessorEditor::fillTextEditorBackground (juce::Graphics& g, int, int, juce::TextEditor& box)
+{
+    g.setColour (lookandfeel::valueBoxFill (box.findColour (juce::TextEditor::backgroundColourId),
+                                            box.hasKeyboardFocus (true), box.isReadOnly(), box.isEnabled()));
+    g.fillRoundedRectangle (lookandfeel::outlineBounds (box.getWidth(), box.getHeight()), lookandfeel::cornerSize);
+}
+
+void MORVANEAudioProcessorEditor::drawTextEditorOutline (juce::Graphics& g, int, int, juce::TextEditor& box)
+{
+    if (! box.isEnabled())
+        return;
+
+    const auto typing = box.hasKeyboardFocus (true) && ! box.isReadOnly();
+    g.setColour (box.findColour (typing ? juce::TextEditor::focusedOutlineColourId
+                                        : juce::TextEditor::outlineColourId));
+    g.drawRoundedRectangle (lookandfeel::outlineBounds (box.getWidth(), box.getHeight()), lookandfeel::cornerSize,
+                            1.0f);
+}
+
+//==============================================================================
+// Only the thumb is drawn: the scales behind the sliders are part of the display.
 void MORVANEAudioProcessorEditor::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
                                                     float sliderPos, float minSliderPos, float maxSliderPos,
                                                     juce::Slider::SliderStyle style, juce::Slider& slider)
 {
-    juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
-                                            slider);
+    if (style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical)
+        return;
+
+    // No control of this editor has two or three thumbs; should one appear, it keeps the
+    // framework's drawing rather than a single thumb that would hide the others.
+    if (slider.isTwoValue() || slider.isThreeValue())
+    {
+        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                                slider);
+        return;
+    }
+
+    const auto k = lookandfeel::thumbPoint (style, x, y, width, height, sliderPos);
+    const auto one = juce::Colour (colourOneRgb[0], colourOneRgb[1], colourOneRgb[2]);
+    const auto two = juce::Colour (colourTwoRgb[0], colourTwoRgb[1], colourTwoRgb[2]);
+
+    if (&slider == &leftAmpOscSlider || &slider == &rightAmpOscSlider || &slider == &stereoAmpOscSlider)
+    {
+        g.setColour (&slider == &leftAmpOscSlider    ? one
+                     : &slider == &rightAmpOscSlider ? two
+                                                     : one.interpolatedWith (two, 0.5f));
+        g.fillEllipse (lookandfeel::amplitudeThumb (k));
+    }
+    else if (&slider == &colourShadeSliderLeft || &slider == &colourShadeSliderRight)
+    {
+        g.setColour (juce::Colours::lightgrey);
+        g.fillPath (lookandfeel::shadeThumb (k, &slider == &colourShadeSliderLeft).createPathWithRoundedCorners (2.0f));
+    }
+    else if (! lookandfeel::isVerticalStyle (style))
+    {
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (lookandfeel::horizontalThumb (k));
+    }
+    else
+    {
+        g.setColour (juce::Colours::lightgrey);
+        g.fillRoundedRectangle (lookandfeel::verticalThumbBar (k), 1.5f);
+    }
 }

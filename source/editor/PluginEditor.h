@@ -394,6 +394,8 @@ public:
 
     //==============================================================================
     // Look and feel (EditorLookAndFeel.cpp)
+    // The state icon of the eight oscilloscope and matrix buttons, drawn over their background.
+    void drawButtonIcon (juce::Graphics& g, juce::Button& button, bool highlighted, bool down);
 
 private:
     // Construction steps (EditorControls.cpp, EditorLogo.cpp)
