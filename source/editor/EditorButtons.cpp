@@ -203,6 +203,11 @@ void MORVANEAudioProcessorEditor::openSaveDialog()
                                    const auto file = chosen.hasFileExtension ("xml") ? chosen
                                                                                      : chosen.withFileExtension ("xml");
 
+                                   // create() also reports success for an existing folder,
+                                   // which a preset must never replace.
+                                   if (file.isDirectory())
+                                       return;
+
                                    if (file.existsAsFile() || file.create().wasOk())
                                        safeThis->audioProcessor.savePreset (file);
                                });

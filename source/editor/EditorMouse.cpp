@@ -7,10 +7,10 @@ void MORVANEAudioProcessorEditor::setCursorUnless (juce::MouseCursor::StandardCu
 {
     const auto current = getMouseCursor();
 
-    if (current == juce::MouseCursor (cursor))
+    if (current == cursor)
         return;
 
-    if (keepPointingHand && current == juce::MouseCursor (juce::MouseCursor::PointingHandCursor))
+    if (keepPointingHand && current == juce::MouseCursor::PointingHandCursor)
         return;
 
     setMouseCursor (cursor);
