@@ -3,17 +3,17 @@
 // The display has no widgets: every clickable thing on it is hit-tested here by hand. A press
 // records what was pressed; the release acts, wherever the pointer is by then.
 
-void MORVANEAudioProcessorEditor::setCursorUnless (juce::MouseCursor::StandardCursorType cursor, bool keepPointingHand)
+void MORVANEAudioProcessorEditor::setCursorUnless (juce::MouseCursor::StandardCursorType wanted, bool keepPointingHand)
 {
     const auto current = getMouseCursor();
 
-    if (current == cursor)
+    if (current == wanted)
         return;
 
     if (keepPointingHand && current == juce::MouseCursor::PointingHandCursor)
         return;
 
-    setMouseCursor (cursor);
+    setMouseCursor (wanted);
 }
 
 void MORVANEAudioProcessorEditor::updateLegendHover (bool inside)

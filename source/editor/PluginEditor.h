@@ -404,7 +404,7 @@ public:
     void unfreeze();
 
     // Mouse
-    void setCursorUnless (juce::MouseCursor::StandardCursorType cursor, bool keepPointingHand);
+    void setCursorUnless (juce::MouseCursor::StandardCursorType wanted, bool keepPointingHand);
     void updateLegendHover (bool inside);
     void toggleOverlay (const char* parameterID, const char* targetID, bool& shown, float& target, bool& fading);
 
