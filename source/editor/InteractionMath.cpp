@@ -241,60 +241,67 @@ AxisResult panAxis (Axis axis, float a)
     return storeIfOrdered (lo, hi);
 }
 
-AxisResult stepMinimumBox (Axis axis, float d, float stepFactor)
+namespace
 {
-    auto lo = axis.lo;
-    const auto hi = axis.hi;
-    const auto span = (float) (hertz (hi) - hertz (lo));
+// The signed step in decades of a box wheel; a step that would widen or narrow a range
+// already under 30 Hz is refused.
+struct BoxStep
+{
+    bool refused = false;
+    float decades = 0.0f;
+};
 
-    if (! std::isfinite (d))
-        return { AxisMove::unchanged, {} };
+BoxStep boxWheelStep (Axis axis, float d, float stepFactor)
+{
+    const auto span = (float) (hertz (axis.hi) - hertz (axis.lo));
 
     if (d > 0.0f)
-        d = (hi - lo) * d;
+        d = (axis.hi - axis.lo) * d;
 
     if ((int) span + 1 < (int) minimumSpanHz && d > 0.0f)
-        return { AxisMove::refused, {} };
+        return { true, 0.0f };
 
     const auto t = wheelStep (d, stepFactor);
-    lo += d > 0.0f ? t : (d < 0.0f ? -t : 0.0f);
+    return { false, d > 0.0f ? t : (d < 0.0f ? -t : 0.0f) };
+}
+} // namespace
 
-    if (hertz (hi) - hertz (lo) <= (double) minimumSpanHz && hertz (hi) > (double) minimumSpanHz)
-        lo = (float) std::log10 (hertz (hi) - (double) minimumSpanHz);
+AxisResult stepMinimumBox (Axis axis, float d, float stepFactor)
+{
+    const auto step = boxWheelStep (axis, d, stepFactor);
+
+    if (step.refused)
+        return { AxisMove::refused, {} };
+
+    auto lo = axis.lo + step.decades;
+
+    if (hertz (axis.hi) - hertz (lo) <= (double) minimumSpanHz && hertz (axis.hi) > (double) minimumSpanHz)
+        lo = (float) std::log10 (hertz (axis.hi) - (double) minimumSpanHz);
 
     lo = clampMinimum (lo);
 
-    if (std::isfinite (lo) && lo <= clampMaximum (hi))
-        return { AxisMove::stored, { lo, hi } };
+    if (std::isfinite (lo) && lo <= clampMaximum (axis.hi))
+        return { AxisMove::stored, { lo, axis.hi } };
 
     return { AxisMove::unchanged, {} };
 }
 
 AxisResult stepMaximumBox (Axis axis, float d, float stepFactor)
 {
-    const auto lo = axis.lo;
-    auto hi = axis.hi;
-    const auto span = (float) (hertz (hi) - hertz (lo));
+    const auto step = boxWheelStep (axis, d, stepFactor);
 
-    if (! std::isfinite (d))
-        return { AxisMove::unchanged, {} };
-
-    if (d > 0.0f)
-        d = (hi - lo) * d;
-
-    if ((int) span + 1 < (int) minimumSpanHz && d > 0.0f)
+    if (step.refused)
         return { AxisMove::refused, {} };
 
-    const auto t = wheelStep (d, stepFactor);
-    hi += d > 0.0f ? t : (d < 0.0f ? -t : 0.0f);
+    auto hi = axis.hi + step.decades;
 
-    if (hertz (hi) - hertz (lo) <= (double) minimumSpanHz)
-        hi = (float) std::log10 (hertz (lo) + (double) minimumSpanHz);
+    if (hertz (hi) - hertz (axis.lo) <= (double) minimumSpanHz)
+        hi = (float) std::log10 (hertz (axis.lo) + (double) minimumSpanHz);
 
     hi = clampMaximum (hi);
 
-    if (std::isfinite (hi) && hi >= clampMinimum (lo))
-        return { AxisMove::stored, { lo, hi } };
+    if (std::isfinite (hi) && hi >= clampMinimum (axis.lo))
+        return { AxisMove::stored, { axis.lo, hi } };
 
     return { AxisMove::unchanged, {} };
 }

@@ -156,12 +156,26 @@ TEST_F (InteractionTest, ColourButtonsPlaceThePickerWithoutChangingColours)
 }
 
 //==============================================================================
-TEST_F (InteractionTest, LoadAsksInThePresetsFolderAndRequestsARestore)
+namespace
+{
+// A preset of the default state, after which the buffer speed is changed to 77.
+class PresetDialogTest : public InteractionTest
+{
+protected:
+    juce::File presetThenChange (const char* name)
+    {
+        const auto preset = processor->presetsFolder.getChildFile (name);
+        processor->savePreset (preset);
+        setParameter ("bufferSpeed", 77);
+        return preset;
+    }
+};
+} // namespace
+
+TEST_F (PresetDialogTest, LoadAsksInThePresetsFolderAndRequestsARestore)
 {
     auto& e = openEditorWithChooser();
-    const auto preset = processor->presetsFolder.getChildFile ("load-me.xml");
-    processor->savePreset (preset);
-    setParameter ("bufferSpeed", 77);
+    const auto preset = presetThenChange ("load-me.xml");
 
     e.buttonClicked (&e.loadButton);
     ASSERT_EQ (requests->size(), 1u);
@@ -180,7 +194,7 @@ TEST_F (InteractionTest, LoadAsksInThePresetsFolderAndRequestsARestore)
     EXPECT_EQ ((int) parameter ("bufferSpeed"), 50);
 }
 
-TEST_F (InteractionTest, SaveFixesTheExtensionBeforeCreatingAnything)
+TEST_F (PresetDialogTest, SaveFixesTheExtensionBeforeCreatingAnything)
 {
     auto& e = openEditorWithChooser();
     const auto folder = processor->presetsFolder.getChildFile ("new-folder");
@@ -204,12 +218,10 @@ TEST_F (InteractionTest, SaveFixesTheExtensionBeforeCreatingAnything)
     EXPECT_TRUE (folder.getChildFile ("taken.xml").isDirectory());
 }
 
-TEST_F (InteractionTest, ADialogAnsweringAfterTheWindowClosedDoesNothing)
+TEST_F (PresetDialogTest, ADialogAnsweringAfterTheWindowClosedDoesNothing)
 {
     auto& e = openEditorWithChooser();
-    const auto preset = processor->presetsFolder.getChildFile ("late.xml");
-    processor->savePreset (preset);
-    setParameter ("bufferSpeed", 77);
+    const auto preset = presetThenChange ("late.xml");
 
     e.buttonClicked (&e.loadButton);
     e.buttonClicked (&e.saveButton);

@@ -29,16 +29,21 @@ public:
     std::shared_ptr<std::vector<Request>> requests = std::make_shared<std::vector<Request>>();
 };
 
-// Collects what is written to standard error while it lives.
-class CapturedStandardError
+// Collects what is written to a standard stream while it lives.
+class CapturedStream
 {
 public:
-    CapturedStandardError() : previous (std::cerr.rdbuf (captured.rdbuf())) {}
-    ~CapturedStandardError() { std::cerr.rdbuf (previous); }
+    explicit CapturedStream (std::ostream& streamToCapture)
+        : stream (streamToCapture), previous (stream.rdbuf (captured.rdbuf()))
+    {
+    }
+
+    ~CapturedStream() { stream.rdbuf (previous); }
 
     std::string text() const { return captured.str(); }
 
 private:
+    std::ostream& stream;
     std::ostringstream captured;
     std::streambuf* previous;
 };

@@ -1,22 +1,7 @@
 #include "InteractionTestSupport.h"
 
 #include <cmath>
-
-namespace
-{
-// Standard output, collected while it lives.
-class CapturedStandardOutput
-{
-public:
-    CapturedStandardOutput() : previous (std::cout.rdbuf (captured.rdbuf())) {}
-    ~CapturedStandardOutput() { std::cout.rdbuf (previous); }
-    std::string text() const { return captured.str(); }
-
-private:
-    std::ostringstream captured;
-    std::streambuf* previous;
-};
-} // namespace
+#include <iostream>
 
 TEST_F (InteractionTest, AttachedSlidersHaveTheirStepsBeforeTheFirstMove)
 {
@@ -114,7 +99,7 @@ TEST_F (InteractionTest, ColourPickerSetsHueAndShade)
     // No colour chosen yet: the hue bar only reports its colour.
     const auto colourOneRed = (int) parameter ("c1_r");
     {
-        CapturedStandardOutput out;
+        CapturedStream out (std::cout);
         e.colourBarSlider.setValue (0.41, juce::sendNotificationSync);
         EXPECT_EQ (out.text(), "R: 0, G: 255, B: 255\n");
     }
@@ -122,7 +107,7 @@ TEST_F (InteractionTest, ColourPickerSetsHueAndShade)
 
     e.buttonClicked (&e.colourOneButton);
     {
-        CapturedStandardOutput out;
+        CapturedStream out (std::cout);
         e.colourBarSlider.setValue (0.59, juce::sendNotificationSync); // snaps to 0.6, green
         EXPECT_EQ (out.text(), "R: 0, G: 255, B: 0\n");
     }

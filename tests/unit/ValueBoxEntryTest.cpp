@@ -57,7 +57,7 @@ TEST_F (InteractionTest, TypedTextsGiveAValueOrAnErrorLine)
 
         auto& box = boxNamed (e, c.box);
         box.setText (c.typed, false);
-        CapturedStandardError errors;
+        CapturedStream errors (std::cerr);
         e.textEditorFocusLost (box);
 
         EXPECT_EQ (errors.text(), c.errorLine) << c.box << " '" << c.typed << "'";
@@ -103,7 +103,7 @@ TEST_F (InteractionTest, TypedValuesReachTheirWorkingCopies)
     EXPECT_EQ (processor->requestedLatency.load(), 1024);
 
     // A failed text resets the parameter, not the working copy, except for the latency.
-    CapturedStandardError errors;
+    CapturedStream errors (std::cerr);
     e.maxWidthTextBox.setText ("x", false);
     e.textEditorFocusLost (e.maxWidthTextBox);
     EXPECT_EQ (e.maxWidthPixelValue, 20);
