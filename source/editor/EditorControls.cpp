@@ -191,6 +191,9 @@ void MORVANEAudioProcessorEditor::buildControls()
         installSliderCallback (slider);
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (audioProcessor.apvts,
                                                                                               parameterID, slider);
+        // The attachment gives the slider its parameter's continuous range; the step sizes
+        // apply from the first move on, not only after it.
+        applySliderStep (slider, false);
     };
 
     const auto vertical = juce::Slider::LinearVertical;

@@ -1,21 +1,15 @@
 #include "PluginEditor.h"
 
-// Handlers of buttons, mouse, value boxes and sliders. Minimal bodies for now: no actions.
+// What the button, mouse, wheel, value-box and slider handlers share. The handlers themselves
+// live beside this file: EditorButtons.cpp, EditorMouse.cpp, EditorWheel.cpp,
+// EditorValueBoxes.cpp and EditorSliders.cpp; their arithmetic is in InteractionMath.
 
-void MORVANEAudioProcessorEditor::buttonClicked (juce::Button*) {}
+interaction::Surface MORVANEAudioProcessorEditor::interactionSurface() const
+{
+    return { getWidth(), getHeight(), topBarHeight, bottomBarHeight, sidePanelWidth, sidePanelVisible };
+}
 
-void MORVANEAudioProcessorEditor::mouseMove (const juce::MouseEvent&) {}
-void MORVANEAudioProcessorEditor::mouseEnter (const juce::MouseEvent&) {}
-void MORVANEAudioProcessorEditor::mouseExit (const juce::MouseEvent&) {}
-void MORVANEAudioProcessorEditor::mouseDown (const juce::MouseEvent&) {}
-void MORVANEAudioProcessorEditor::mouseUp (const juce::MouseEvent&) {}
-void MORVANEAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent&) {}
-void MORVANEAudioProcessorEditor::mouseDrag (const juce::MouseEvent&) {}
-void MORVANEAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
-
-void MORVANEAudioProcessorEditor::textEditorReturnKeyPressed (juce::TextEditor& box) { applyTextBoxValue (box); }
-void MORVANEAudioProcessorEditor::textEditorFocusLost (juce::TextEditor& box) { applyTextBoxValue (box); }
-void MORVANEAudioProcessorEditor::applyTextBoxValue (juce::TextEditor&) {}
-
-void MORVANEAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}
-void MORVANEAudioProcessorEditor::sliderCallback (juce::Slider&) {}
+bool MORVANEAudioProcessorEditor::shiftHeld()
+{
+    return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
+}

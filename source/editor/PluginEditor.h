@@ -4,8 +4,11 @@
 #include "EditorTypes.h"
 #include "EditorMath.h"
 #include "../display/AnalysisEngine.h"
+#include "InteractionMath.h"
+#include "PresetFileChooser.h"
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -391,6 +394,57 @@ public:
 
     //==============================================================================
     // Buttons, mouse, wheel, value boxes and sliders (EditorHandlers.cpp and the files beside it)
+    // EditorButtons.cpp, EditorMouse.cpp, EditorWheel.cpp, EditorValueBoxes.cpp, EditorSliders.cpp
+
+    // Where Load and Save ask for their files; tests put their own in its place.
+    std::unique_ptr<PresetFileChooser> presetFileChooser { makeDialogPresetFileChooser() };
+
+    // The bottom bar's snap heights from the last resize step, and the guard that keeps the
+    // wheel handed to the oscilloscope slider from coming back here.
+    std::vector<int> bottomBarSnapPositions;
+    bool wheelForwarding = false;
+
+    // The value each slider callback last acted on, so repeats are skipped.
+    static constexpr int noWholeDb = std::numeric_limits<int>::min();
+    int inputGainLastDb = noWholeDb, leftAmpOscLastDb = noWholeDb, rightAmpOscLastDb = noWholeDb,
+        stereoAmpOscLastDb = noWholeDb;
+    int oscWindowLastValue = -1, numColumnsLastValue = -1, numRowsLastValue = -1;
+    float alphaDecayLastValue = -1.0f, slopeWeightLastValue = -1.0f, brightnessFloorLastValue = -1.0f,
+          dynamicRangeLastValue = -1.0f;
+
+    interaction::Surface interactionSurface() const;
+    static bool shiftHeld();
+
+    // Buttons
+    void applySettingsVisibility();
+    void openColourPicker (juce::Button* button);
+    void openLoadDialog();
+    void openSaveDialog();
+    void unfreeze();
+
+    // Mouse
+    void setCursorUnless (juce::MouseCursor::StandardCursorType wanted, bool keepPointingHand);
+    void updateLegendHover (bool inside);
+    void toggleOverlay (const char* parameterID, const char* targetID, bool& shown, float& target, bool& fading);
+
+    // Wheel and drag
+    void publishFrequencyRange();
+    void storeAxis (const interaction::Axis& axis);
+    // False when the step is refused and the wheel handler stops.
+    bool stepValueBox (juce::TextEditor& box, float d, bool shift);
+
+    // Value boxes
+    void applyIntegerBox (juce::TextEditor& box);
+    void applyFrequencyBox (juce::TextEditor& box);
+    void resetValueBox (juce::TextEditor& box);
+
+    // Sliders
+    void applySliderStep (juce::Slider& slider, bool shift);
+    void snapPickerSlider (juce::Slider& slider);
+    void shadeSliderMoved (juce::Slider& moved);
+    void hueBarMoved();
+    void writeRgb (std::vector<juce::uint8>& rgb, juce::Colour colour, const char* r, const char* g, const char* b);
+    void showSliderLabel (juce::Label& label, const juce::String& text);
 
     //==============================================================================
     // Look and feel (EditorLookAndFeel.cpp)

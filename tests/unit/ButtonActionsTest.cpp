@@ -1,0 +1,235 @@
+#include "InteractionTestSupport.h"
+
+TEST_F (InteractionTest, SettingsGearInTheWideTopBarSwapsBoxesAndButtons)
+{
+    auto& e = openEditor();
+    ASSERT_TRUE (e.topBarWideLayout);
+
+    e.buttonClicked (&e.settingsGearButton);
+    EXPECT_TRUE (e.settingsOpen);
+    EXPECT_FALSE (e.minFreqTextBox.isVisible());
+    EXPECT_FALSE (e.maxFreqTextBox.isVisible());
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &e.bufferSpeedTextBox, &e.masterTuningTextBox,
+                                                                        &e.maxWidthTextBox, &e.latencySamplesTextBox,
+                                                                        &e.loadButton, &e.saveButton, &e.resetButton,
+                                                                        &e.monoModeButton, &e.freezeButton })
+        EXPECT_TRUE (c->isVisible()) << c->getName();
+
+    e.buttonClicked (&e.settingsGearButton);
+    EXPECT_FALSE (e.settingsOpen);
+    EXPECT_TRUE (e.minFreqTextBox.isVisible());
+    EXPECT_FALSE (e.latencySamplesTextBox.isVisible());
+    EXPECT_FALSE (e.loadButton.isVisible());
+    EXPECT_FALSE (e.resetButton.isVisible());
+}
+
+TEST_F (InteractionTest, SettingsGearInTheNarrowTopBarLeavesTheBoxesAlone)
+{
+    auto& e = openEditor();
+    e.setSize (400, 595);
+    ASSERT_FALSE (e.topBarWideLayout);
+
+    juce::TextEditor* boxes[] = { &e.minFreqTextBox, &e.maxFreqTextBox, &e.bufferSpeedTextBox,
+                                  &e.masterTuningTextBox, &e.maxWidthTextBox, &e.latencySamplesTextBox };
+    std::vector<bool> before;
+    for (auto* box : boxes)
+        before.push_back (box->isVisible());
+
+    e.buttonClicked (&e.settingsGearButton);
+    EXPECT_TRUE (e.loadButton.isVisible());
+    EXPECT_TRUE (e.saveButton.isVisible());
+    EXPECT_TRUE (e.resetButton.isVisible());
+    EXPECT_TRUE (e.monoModeButton.isVisible());
+
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ (boxes[i]->isVisible(), before[i]) << i;
+
+    e.buttonClicked (&e.settingsGearButton);
+    EXPECT_FALSE (e.loadButton.isVisible());
+}
+
+TEST_F (InteractionTest, MonoAndWidescreenSwitchMonoAndFreeze)
+{
+    auto& e = openEditor();
+    processor->monoActive = false;
+
+    // While the side panel shows, a click on Mono only rewrites the unchanged state.
+    e.sidePanelVisible = true;
+    e.frozen = true;
+    e.buttonClicked (&e.monoModeButton);
+    EXPECT_FALSE (processor->monoActive.load());
+    EXPECT_TRUE (e.frozen);
+    EXPECT_FALSE ((bool) parameter ("monoButton"));
+
+    e.sidePanelVisible = false;
+    e.buttonClicked (&e.monoModeButton);
+    EXPECT_TRUE (processor->monoActive.load());
+    EXPECT_TRUE ((bool) parameter ("monoButton"));
+    EXPECT_FALSE (e.frozen);
+
+    // Widescreen asks for the panel and drops mono and the freeze at once.
+    e.frozen = true;
+    e.buttonClicked (&e.widescreenButton);
+    EXPECT_TRUE (e.sidePanelToggleRequested);
+    EXPECT_FALSE (processor->monoActive.load());
+    EXPECT_FALSE ((bool) parameter ("monoButton"));
+    EXPECT_FALSE (e.frozen);
+    EXPECT_EQ (e.freezeButton.getButtonText(), "Freeze");
+}
+
+TEST_F (InteractionTest, ModeAndRequestButtons)
+{
+    auto& e = openEditor();
+
+    e.buttonClicked (&e.freezeButton);
+    EXPECT_TRUE (e.frozen);
+    e.buttonClicked (&e.exitFullscreenButton);
+    EXPECT_TRUE (e.exitFullscreenRequested);
+    e.buttonClicked (&e.resetButton);
+    EXPECT_TRUE (e.resetToDefaultsRequested);
+
+    const bool arrowBefore = e.readoutsInTopBar;
+    e.buttonClicked (&e.labelArrowButton);
+    EXPECT_NE (e.readoutsInTopBar, arrowBefore);
+
+    e.miniSpectrumActive = false;
+    e.buttonClicked (&e.widthModeButton);
+    EXPECT_TRUE (e.widthModeEnabled);
+    EXPECT_TRUE ((bool) parameter ("widthModeActive"));
+    e.buttonClicked (&e.miniSpectrumButton);
+    EXPECT_TRUE (e.miniSpectrumActive);
+    EXPECT_FALSE (e.widthModeEnabled);
+    EXPECT_TRUE ((bool) parameter ("isMiniSpecActive"));
+    EXPECT_FALSE ((bool) parameter ("widthModeActive"));
+
+    struct Toggle
+    {
+        juce::Button* button;
+        bool* value;
+        const char* parameterID;
+    };
+
+    const Toggle toggles[] = { { &e.oscFilledInButton, &e.oscFilledIn, "isOscFilledIn" },
+                               { &e.oscShadedButton, &e.oscShaded, "isOscShaded" },
+                               { &e.oscNormalizedButton, &e.oscNormalized, "isOscNormalized" },
+                               { &e.oscChannelSeparatedButton, &e.oscChannelSeparated, "isOscChannelSeparated" },
+                               { &e.oscPeakButton, &e.oscPeakActive, "isOscPeakActive" },
+                               { &e.oscMidSideButton, &e.oscMidSideActive, "isOscMidSideActive" } };
+
+    for (const auto& t : toggles)
+    {
+        const bool before = *t.value;
+        e.buttonClicked (t.button);
+        EXPECT_NE (*t.value, before) << t.parameterID;
+        EXPECT_EQ ((bool) parameter (t.parameterID), *t.value) << t.parameterID;
+    }
+}
+
+TEST_F (InteractionTest, ColourButtonsPlaceThePickerWithoutChangingColours)
+{
+    auto& e = openEditor();
+    const auto colourBefore = (int) parameter ("c2_g");
+
+    // The first click after a reset puts the picker back to its start positions.
+    e.resetColourSliders = true;
+    e.buttonClicked (&e.colourTwoButton);
+    EXPECT_EQ (e.selectedColourButton, &e.colourTwoButton);
+    EXPECT_TRUE (e.colourPickerOpen);
+    EXPECT_DOUBLE_EQ (e.colourBarSlider.getValue(), 1.0);
+    EXPECT_DOUBLE_EQ (e.colourShadeSliderLeft.getValue(), 0.5);
+    EXPECT_DOUBLE_EQ (e.colourShadeSliderRight.getValue(), 0.5);
+    EXPECT_FALSE (e.resetColourSliders);
+    EXPECT_FALSE ((bool) parameter ("resetInitColorSlider"));
+    EXPECT_EQ ((int) parameter ("lastSliderPositionColorOne"), 0);
+
+    // Later clicks restore the saved positions.
+    setParameter ("lastSliderPositionColorTwo", 0.3);
+    setParameter ("lastBRGBWSliderPositionColorTwo", 0.7);
+    e.buttonClicked (&e.colourTwoButton);
+    EXPECT_NEAR (e.colourBarSlider.getValue(), 0.3, 1e-6);
+    EXPECT_NEAR (e.colourShadeSliderLeft.getValue(), 0.7, 1e-6);
+    EXPECT_NEAR (e.colourShadeSliderRight.getValue(), 0.7, 1e-6);
+
+    deliverPendingMessages();
+    EXPECT_EQ ((int) parameter ("c2_g"), colourBefore);
+}
+
+//==============================================================================
+namespace
+{
+// A preset of the default state, after which the buffer speed is changed to 77.
+class PresetDialogTest : public InteractionTest
+{
+protected:
+    juce::File presetThenChange (const char* name)
+    {
+        const auto preset = processor->presetsFolder.getChildFile (name);
+        processor->savePreset (preset);
+        setParameter ("bufferSpeed", 77);
+        return preset;
+    }
+};
+} // namespace
+
+TEST_F (PresetDialogTest, LoadAsksInThePresetsFolderAndRequestsARestore)
+{
+    auto& e = openEditorWithChooser();
+    const auto preset = presetThenChange ("load-me.xml");
+
+    e.buttonClicked (&e.loadButton);
+    ASSERT_EQ (requests->size(), 1u);
+    EXPECT_EQ (requests->at (0).mode, PresetFileChooser::Mode::open);
+    EXPECT_EQ (requests->at (0).title, "Load Preset");
+    EXPECT_EQ (requests->at (0).folder, processor->presetsFolder);
+
+    // Cancelled, or a file deleted meanwhile: nothing happens.
+    requests->at (0).onChosen (juce::File());
+    requests->at (0).onChosen (processor->presetsFolder.getChildFile ("gone.xml"));
+    EXPECT_FALSE (e.restoreStateRequested);
+    EXPECT_EQ ((int) parameter ("bufferSpeed"), 77);
+
+    requests->at (0).onChosen (preset);
+    EXPECT_TRUE (e.restoreStateRequested);
+    EXPECT_EQ ((int) parameter ("bufferSpeed"), 50);
+}
+
+TEST_F (PresetDialogTest, SaveFixesTheExtensionBeforeCreatingAnything)
+{
+    auto& e = openEditorWithChooser();
+    const auto folder = processor->presetsFolder.getChildFile ("new-folder");
+
+    e.buttonClicked (&e.saveButton);
+    ASSERT_EQ (requests->size(), 1u);
+    EXPECT_EQ (requests->at (0).mode, PresetFileChooser::Mode::save);
+    EXPECT_EQ (requests->at (0).title, "Save Preset");
+
+    requests->at (0).onChosen (folder.getChildFile ("mine"));
+    EXPECT_TRUE (folder.getChildFile ("mine.xml").existsAsFile());
+    EXPECT_GT (folder.getChildFile ("mine.xml").getSize(), 100);
+    EXPECT_FALSE (folder.getChildFile ("mine").exists());
+
+    requests->at (0).onChosen (juce::File());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // A folder's name cannot become a preset.
+    folder.getChildFile ("taken.xml").createDirectory();
+    requests->at (0).onChosen (folder.getChildFile ("taken"));
+    EXPECT_TRUE (folder.getChildFile ("taken.xml").isDirectory());
+}
+
+TEST_F (PresetDialogTest, ADialogAnsweringAfterTheWindowClosedDoesNothing)
+{
+    auto& e = openEditorWithChooser();
+    const auto preset = presetThenChange ("late.xml");
+
+    e.buttonClicked (&e.loadButton);
+    e.buttonClicked (&e.saveButton);
+    ASSERT_EQ (requests->size(), 2u);
+    editor.reset();
+
+    requests->at (0).onChosen (preset);
+    requests->at (1).onChosen (processor->presetsFolder.getChildFile ("late-save"));
+    EXPECT_EQ ((int) parameter ("bufferSpeed"), 77);
+    EXPECT_FALSE (processor->presetsFolder.getChildFile ("late-save.xml").exists());
+}
