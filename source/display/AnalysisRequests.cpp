@@ -115,6 +115,10 @@ void MORVANEAudioProcessorEditor::serveStateRestore()
     maxWidthPixelValue = readInt ("maxWidthPixel");
     maxWidthTextBox.setText (juce::String (maxWidthPixelValue), false);
 
+    // The range shown must be the one the preset saved, or the parameters and the window
+    // would disagree until the window is opened again.
+    readFrequencyRange();
+
     // The audio side reports the new latency to the host with its next block.
     proc.requestedLatency.store (readInt ("latencySamples"));
     latencySamplesTextBox.setText (juce::String (proc.requestedLatency.load()), false);

@@ -147,6 +147,20 @@ void MORVANEAudioProcessorEditor::stepOverlayFades()
 //==============================================================================
 // A host restore changed the parameters under the editor: read back everything the editor
 // mirrors. The attachment-bound sliders follow by themselves.
+void MORVANEAudioProcessorEditor::readFrequencyRange()
+{
+    if (readInt ("minFreq") <= 21)
+        writeParameter ("minFreq", 20);
+
+    if (readInt ("maxFreq") > 20478)
+        writeParameter ("maxFreq", 20480);
+
+    minFreqTextBox.setText (parameterValue ("minFreq").toString(), true);
+    maxFreqTextBox.setText (parameterValue ("maxFreq").toString(), true);
+    logMinFreq = (float) std::log10 ((double) readInt ("minFreq"));
+    logMaxFreq = (float) std::log10 ((double) readInt ("maxFreq"));
+}
+
 void MORVANEAudioProcessorEditor::resyncAfterStateRestore()
 {
     auto& proc = audioProcessor;
@@ -163,16 +177,7 @@ void MORVANEAudioProcessorEditor::resyncAfterStateRestore()
     readColourMirrors();
     applyButtonColours();
 
-    if (readInt ("minFreq") <= 21)
-        writeParameter ("minFreq", 20);
-
-    if (readInt ("maxFreq") > 20478)
-        writeParameter ("maxFreq", 20480);
-
-    minFreqTextBox.setText (parameterValue ("minFreq").toString(), true);
-    maxFreqTextBox.setText (parameterValue ("maxFreq").toString(), true);
-    logMinFreq = (float) std::log10 ((double) readInt ("minFreq"));
-    logMaxFreq = (float) std::log10 ((double) readInt ("maxFreq"));
+    readFrequencyRange();
 
     bufferSpeedValue = readInt ("bufferSpeed");
     proc.masterTuningHz = readInt ("masterTuning");

@@ -484,6 +484,7 @@ private:
     // Shared by construction and the requests that re-read the state
     void clearLevelTextFade();
     void readOscilloscopeToggles();
+    void readFrequencyRange();
 
     // Parameter access through the tree's value objects
     juce::Value parameterValue (const juce::String& id) const;

@@ -276,7 +276,6 @@ TEST_F (AnalysisPassTest, PresetRestoreReadsItsListAndLimitsTheBars)
     setParameter ("showRMS_TextValues", false);
     setParameter ("c1_r", 10);
     setParameter ("minFreq", 100);
-    const float logMinBefore = editor->logMinFreq;
 
     editor->restoreStateRequested = true;
     analyse ({ { 1000.0, 0.5, 0.5 } });
@@ -307,8 +306,9 @@ TEST_F (AnalysisPassTest, PresetRestoreReadsItsListAndLimitsTheBars)
     EXPECT_TRUE ((bool) parameter ("headphoneModeActive"));
     EXPECT_FALSE ((bool) parameter ("resetInitColorSlider"));
 
-    // The frequency range is not part of a preset restore.
-    EXPECT_EQ (editor->logMinFreq, logMinBefore);
+    // The range shown follows the restored parameters.
+    EXPECT_FLOAT_EQ (editor->logMinFreq, 2.0f);
+    EXPECT_EQ (editor->minFreqTextBox.getText(), "100");
 
     // The pass after it ran normally.
     EXPECT_EQ ((int) editor->spectrumPoints.size(), rowCount());

@@ -78,6 +78,9 @@ TEST_F (InteractionTest, SavedSessionComesBackAfterAReset)
     EXPECT_FALSE (e.miniSpectrumActive);
     EXPECT_EQ (e.numRowsValue, 70);
     EXPECT_EQ (e.numColumnsValue, 41);
+    EXPECT_NEAR (e.logMinFreq, std::log10 ((float) (int) saved["minFreq"]), 1e-5);
+    EXPECT_NEAR (e.logMaxFreq, std::log10 ((float) (int) saved["maxFreq"]), 1e-5);
+    EXPECT_EQ (e.minFreqTextBox.getText(), juce::String ((int) saved["minFreq"]));
     EXPECT_EQ (e.colourOneRgb, (std::vector<juce::uint8> { (juce::uint8) saved["c1_r"], 255, 255 }));
     e.colourOneButton.setBounds (0, 0, 20, 20);
     const auto picture = e.colourOneButton.createComponentSnapshot (e.colourOneButton.getLocalBounds());
