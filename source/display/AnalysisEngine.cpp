@@ -2,7 +2,11 @@
 
 #include "processor/PitchHelpers.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace analysis
 {
@@ -76,7 +80,86 @@ void RowPass::setRowCount (int newRowCount)
 }
 
 //==============================================================================
-AnalysisEngine::AnalysisEngine (int helperThreads) : pool (helperThreads) {}
+namespace
+{
+// FFTW's planner keeps process-wide state: plans of every instance of the plug-in are made
+// and destroyed one at a time. Executing a plan needs no lock.
+std::mutex& fftwPlannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
+
+// Out-of-place real transforms of fftSize points. The buffers come from FFTW's own allocator,
+// so every buffer has the alignment the plan was made for and executing the one plan on either
+// channel's buffers is allowed (and allocates nothing). The output holds bins 0 .. Nyquist as
+// interleaved re, im pairs, the layout of the framework's real-only forward transform.
+class AnalysisEngine::ChannelTransforms
+{
+public:
+    ChannelTransforms()
+    {
+        std::lock_guard<std::mutex> guard (fftwPlannerLock());
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            input[channel] = fftwf_alloc_real ((size_t) fftSize);
+            output[channel] = fftwf_alloc_complex ((size_t) usedBins);
+        }
+
+        if (input[0] != nullptr && input[1] != nullptr && output[0] != nullptr && output[1] != nullptr)
+            plan = fftwf_plan_dft_r2c_1d (fftSize, input[0], output[0], FFTW_ESTIMATE);
+    }
+
+    ~ChannelTransforms()
+    {
+        std::lock_guard<std::mutex> guard (fftwPlannerLock());
+
+        if (plan != nullptr)
+            fftwf_destroy_plan (plan);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            fftwf_free (input[channel]);
+            fftwf_free (output[channel]);
+        }
+    }
+
+    ChannelTransforms (const ChannelTransforms&) = delete;
+    ChannelTransforms& operator= (const ChannelTransforms&) = delete;
+
+    bool usable() const noexcept { return plan != nullptr; }
+
+    // Transforms the first fftSize samples of `samples`; returns the spectrum (usedBins pairs).
+    const float* transform (int channel, const float* samples) noexcept
+    {
+        std::copy (samples, samples + fftSize, input[channel]);
+        fftwf_execute_dft_r2c (plan, input[channel], output[channel]);
+        return reinterpret_cast<const float*> (output[channel]);
+    }
+
+private:
+    float* input[2] {};
+    fftwf_complex* output[2] {};
+    fftwf_plan plan = nullptr;
+};
+
+//==============================================================================
+int AnalysisEngine::defaultHelperThreads() noexcept
+{
+    // The calling thread takes tasks too; a machine that reports nothing still gets one helper,
+    // so the two channels transform at once.
+    const int cores = (int) std::thread::hardware_concurrency();
+    return std::max (1, cores - 1);
+}
+
+AnalysisEngine::AnalysisEngine (int helperThreads)
+    : pool (helperThreads), transforms (std::make_unique<ChannelTransforms>())
+{
+}
+
+AnalysisEngine::~AnalysisEngine() = default;
 
 void AnalysisEngine::transform (const TransformInput& input, const RowInput& rows_)
 {
@@ -90,10 +173,10 @@ void AnalysisEngine::transform (const TransformInput& input, const RowInput& row
                           && prepareGeometry (rows, rowInput.logMinFreq, rowInput.logMaxFreq, rowInput.rowCount);
 
     const bool live = input.audioFlowing && binsUsable && input.left != nullptr && input.right != nullptr
-                      && input.fft != nullptr;
+                      && transforms->usable();
 
-    spectrumLeft = live ? input.left : nullptr;
-    spectrumRight = live ? input.right : nullptr;
+    spectrumLeft = nullptr;
+    spectrumRight = nullptr;
 
     if (! live)
     {
@@ -119,12 +202,10 @@ void AnalysisEngine::transform (const TransformInput& input, const RowInput& row
     // Each channel's task also finds that channel's peak bins: they need nothing else.
     auto transformChannel = [&] (int index)
     {
-        const bool left = index != 0;
-        float* data = left ? input.left : input.right;
-
-        const juce::dsp::FFT& fft = left ? *input.fft : rightChannelFFT;
-        fft.performRealOnlyForwardTransform (data, false);
-        weighMagnitudes (data, gains, analysisGain, left ? leftMagnitudes.data() : rightMagnitudes.data());
+        const bool left = index == 0;
+        const float* spectrum = transforms->transform (index, left ? input.left : input.right);
+        (left ? spectrumLeft : spectrumRight) = spectrum;
+        weighMagnitudes (spectrum, gains, analysisGain, left ? leftMagnitudes.data() : rightMagnitudes.data());
 
         if (haveRows)
             findChannelPeakBins (rows, left);

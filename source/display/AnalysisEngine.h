@@ -3,9 +3,8 @@
 #include "AnalysisMath.h"
 #include "WorkerPool.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace analysis
@@ -45,13 +44,16 @@ struct RowPass
 class AnalysisEngine
 {
 public:
-    explicit AnalysisEngine (int helperThreads = 1);
+    // `helperThreads` for the worker pool; by default one per core besides the message thread.
+    explicit AnalysisEngine (int helperThreads = defaultHelperThreads());
+    ~AnalysisEngine();
+
+    static int defaultHelperThreads() noexcept;
 
     struct TransformInput
     {
-        float* left = nullptr;               // the processor's FFT buffers, held through the pass
-        float* right = nullptr;
-        const juce::dsp::FFT* fft = nullptr;
+        const float* left = nullptr;         // the processor's snapshot buffers, held through the pass
+        const float* right = nullptr;
         bool audioFlowing = false;           // false: the spectrum is taken as silent
         double sampleRate = 0.0;
         float analysisGain = 1.0f;
@@ -65,7 +67,8 @@ public:
         int spanWidth = 0;
     };
 
-    // Transforms both channels in place (in parallel), weights their magnitudes and finds the
+    // Transforms both channels (in parallel, into the engine's own buffers: the snapshot is
+    // only read), weights their magnitudes and finds the
     // loudest bin of every row of the displayed range. Without flowing audio, or without a
     // rate that places bins, the buffers are left alone and the spectrum is silent.
     void transform (const TransformInput& input, const RowInput& rowInput);
@@ -126,9 +129,10 @@ private:
 
     WorkerPool pool;
 
-    // The framework's own FFT runs one transform at a time per object; the right channel has
-    // its own so that both channels transform in parallel.
-    juce::dsp::FFT rightChannelFFT { 14 };
+    // FFTW's real transform, one plan shared by both channels, each with its own aligned input
+    // and output buffers so that both run at once.
+    class ChannelTransforms;
+    std::unique_ptr<ChannelTransforms> transforms;
     SlopeWeightTable slopeWeights;
 
     double sampleRate = 0.0;
