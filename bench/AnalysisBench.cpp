@@ -57,7 +57,28 @@ void BM_AnalysisPass (benchmark::State& state)
         benchmark::DoNotOptimize (editor.spectrumPoints.data());
     }
 }
+
+// The engine's spectrum work alone on a pool of the given number of helpers (0: the caller
+// does everything), at the default window's rows: what the pool's size buys.
+void BM_EnginePassByHelpers (benchmark::State& state)
+{
+    analysis::AnalysisEngine engine ((int) state.range (0));
+    Signal signal;
+    const int rows = (595 - 90 - 90) * 2;
+    const analysis::AnalysisEngine::TransformInput input { signal.left.data(), signal.right.data(), true, sampleRate, 1.0f, 4.5f };
+    const analysis::AnalysisEngine::RowInput rowInput { rows, std::log10 (20.0f), std::log10 (20480.0f), 713 };
+
+    for (auto _ : state)
+    {
+        engine.transform (input, rowInput);
+        engine.resolveRows();
+        benchmark::DoNotOptimize (engine.getRows().leftMagnitudes.data());
+    }
+
+    state.SetLabel (std::to_string (engine.workers().getNumThreads()) + " helper threads");
+}
 } // namespace
 
+BENCHMARK (BM_EnginePassByHelpers)->Arg (0)->Arg (1)->Arg (3)->Arg (7)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (BM_TwoBareTransforms)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_AnalysisPass)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
