@@ -3,6 +3,8 @@
 #include "BenchSignal.h"
 #include "editor/PluginEditor.h"
 
+#include <fftw3.h>
+
 #include <cmath>
 #include <vector>
 
@@ -27,6 +29,30 @@ void BM_TwoBareTransforms (benchmark::State& state)
         benchmark::DoNotOptimize (signal.workLeft.data());
         benchmark::DoNotOptimize (signal.workRight.data());
     }
+}
+
+// The same two transforms through FFTW as the editor's pass calls it: out of place, from
+// aligned buffers, one plan for both channels.
+void BM_TwoFftwTransforms (benchmark::State& state)
+{
+    Signal signal;
+    float* input = fftwf_alloc_real ((size_t) analysis::fftSize);
+    fftwf_complex* output = fftwf_alloc_complex ((size_t) analysis::usedBins);
+    const fftwf_plan plan = fftwf_plan_dft_r2c_1d (analysis::fftSize, input, output, FFTW_ESTIMATE);
+
+    for (auto _ : state)
+    {
+        for (const auto* channel : { &signal.left, &signal.right })
+        {
+            std::copy (channel->begin(), channel->begin() + analysis::fftSize, input);
+            fftwf_execute_dft_r2c (plan, input, output);
+            benchmark::DoNotOptimize (output);
+        }
+    }
+
+    fftwf_destroy_plan (plan);
+    fftwf_free (output);
+    fftwf_free (input);
 }
 
 // One pass as the timer runs it on a fresh snapshot, with the readouts on the middle of the
@@ -58,13 +84,13 @@ void BM_AnalysisPass (benchmark::State& state)
     }
 }
 
-// The engine's spectrum work alone on a pool of the given number of helpers (0: the caller
-// does everything), at the default window's rows: what the pool's size buys.
-void BM_EnginePassByHelpers (benchmark::State& state)
+// The engine's spectrum work alone (transforms, rows, spans), at the analysis rows of a
+// 714 x 595 and of a 1920 x 1080 window.
+void BM_EnginePass (benchmark::State& state)
 {
-    analysis::AnalysisEngine engine ((int) state.range (0));
+    analysis::AnalysisEngine engine;
     Signal signal;
-    const int rows = (595 - 90 - 90) * 2;
+    const int rows = (int) state.range (0);
     const analysis::AnalysisEngine::TransformInput input { signal.left.data(), signal.right.data(), true, sampleRate, 1.0f, 4.5f };
     const analysis::AnalysisEngine::RowInput rowInput { rows, std::log10 (20.0f), std::log10 (20480.0f), 713 };
 
@@ -74,11 +100,10 @@ void BM_EnginePassByHelpers (benchmark::State& state)
         engine.resolveRows();
         benchmark::DoNotOptimize (engine.getRows().leftMagnitudes.data());
     }
-
-    state.SetLabel (std::to_string (engine.workers().getNumThreads()) + " helper threads");
 }
 } // namespace
 
-BENCHMARK (BM_EnginePassByHelpers)->Arg (0)->Arg (1)->Arg (3)->Arg (7)->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (BM_EnginePass)->Arg (830)->Arg (1800)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TwoFftwTransforms)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TwoBareTransforms)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_AnalysisPass)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);

@@ -24,9 +24,6 @@ void growTo (std::vector<T>& list, int size)
         list.resize ((size_t) size);
 }
 
-// Below this many rows a second thread costs more than it saves.
-constexpr int minRowsForParallelResolve = 64;
-
 // The stereo placement uses phases only below its high band, which starts here.
 constexpr float phaseBandTop = 2560.0f;
 
@@ -199,19 +196,19 @@ void AnalysisEngine::transform (const TransformInput& input, const RowInput& row
     const float* gains = slopeWeights.data();
     const float analysisGain = input.analysisGain;
 
-    // Each channel's task also finds that channel's peak bins: they need nothing else.
-    auto transformChannel = [&] (int index)
+    // Both channels on this thread: with FFTW a channel takes a few tens of microseconds, less
+    // than waking a helper and waiting for it costs on a busy machine, and every hand-over
+    // adds processor time of its own.
+    for (int channel = 0; channel < 2; ++channel)
     {
-        const bool left = index == 0;
-        const float* spectrum = transforms->transform (index, left ? input.left : input.right);
+        const bool left = channel == 0;
+        const float* spectrum = transforms->transform (channel, left ? input.left : input.right);
         (left ? spectrumLeft : spectrumRight) = spectrum;
         weighMagnitudes (spectrum, gains, analysisGain, left ? leftMagnitudes.data() : rightMagnitudes.data());
 
         if (haveRows)
             findChannelPeakBins (rows, left);
-    };
-
-    pool.run (2, transformChannel);
+    }
 
     if (haveRows)
         finishPeakBins (rows);
@@ -396,40 +393,6 @@ void AnalysisEngine::resolvePassRows (RowPass& pass, int begin, int end, bool wi
     }
 }
 
-void AnalysisEngine::resolveInParallel (RowPass& pass, bool withPhases)
-{
-    const int rowCount = pass.rowCount;
-
-    if (rowCount < minRowsForParallelResolve || pool.getNumThreads() == 0)
-    {
-        resolvePassRows (pass, 0, rowCount, withPhases);
-        return;
-    }
-
-    // Split where the work halves: a row between bins costs a kernel evaluation, a row with
-    // bins two look-ups.
-    constexpr int interpolatedCost = 8;
-    long long total = 0;
-
-    for (int row = 0; row < rowCount; ++row)
-        total += pass.counts[(size_t) row] != 0 ? 1 : interpolatedCost;
-
-    int split = 0;
-
-    for (long long sum = 0; split < rowCount && 2 * sum < total; ++split)
-        sum += pass.counts[(size_t) split] != 0 ? 1 : interpolatedCost;
-
-    auto resolveHalf = [&] (int index)
-    {
-        if (index == 0)
-            resolvePassRows (pass, 0, split, withPhases);
-        else
-            resolvePassRows (pass, split, rowCount, withPhases);
-    };
-
-    pool.run (2, resolveHalf);
-}
-
 void AnalysisEngine::resolveRows()
 {
     const int rowCount = rows.rowCount;
@@ -450,7 +413,7 @@ void AnalysisEngine::resolveRows()
     else
     {
         placeInterpolatedRows (rows);
-        resolveInParallel (rows, true);
+        resolvePassRows (rows, 0, rows.rowCount, true);
     }
 
     buildSpans (rowInput.spanWidth);
@@ -583,7 +546,7 @@ bool AnalysisEngine::refineReadoutFrequency (int readoutRow)
     finishPeakBins (fine);
 
     placeInterpolatedRows (fine);
-    resolveInParallel (fine, false);
+    resolvePassRows (fine, 0, fine.rowCount, false);
 
     int peakRow = 0;
     float best = 0.0f;

@@ -39,8 +39,9 @@ struct RowPass
 // The spectrum part of an analysis pass: both channels' FFTs and weighted magnitudes, the
 // loudest bin of every row on the log axis, interpolation of the rows narrower than a bin,
 // each row's place on the stereo field, the readout row and its refined frequency. Owned by
-// one editor; every method runs on the message thread and returns only when the work it
-// handed to its worker threads has finished.
+// one editor; every method runs on the message thread and does its work there: a whole pass
+// takes about a tenth of a millisecond, less than handing parts of it to another thread
+// costs. The engine owns the editor's worker pool for the drawing work that does pay for it.
 class AnalysisEngine
 {
 public:
@@ -67,9 +68,8 @@ public:
         int spanWidth = 0;
     };
 
-    // Transforms both channels (in parallel, into the engine's own buffers: the snapshot is
-    // only read), weights their magnitudes and finds the
-    // loudest bin of every row of the displayed range. Without flowing audio, or without a
+    // Transforms both channels into the engine's own buffers (the snapshot is only read),
+    // weights their magnitudes and finds the loudest bin of every row of the displayed range. Without flowing audio, or without a
     // rate that places bins, the buffers are left alone and the spectrum is silent.
     void transform (const TransformInput& input, const RowInput& rowInput);
 
@@ -122,7 +122,6 @@ private:
     void fillSilentPass (RowPass& pass, int rowCount);
     void placeInterpolatedRows (RowPass& pass);
     void resolvePassRows (RowPass& pass, int begin, int end, bool withPhases) const;
-    void resolveInParallel (RowPass& pass, bool withPhases);
     void buildSpans (int spanWidth);
 
     float phaseAt (const float* spectrum, int bin) const noexcept;
@@ -130,7 +129,7 @@ private:
     WorkerPool pool;
 
     // FFTW's real transform, one plan shared by both channels, each with its own aligned input
-    // and output buffers so that both run at once.
+    // and output buffers: both spectra stay readable through the pass.
     class ChannelTransforms;
     std::unique_ptr<ChannelTransforms> transforms;
     SlopeWeightTable slopeWeights;
