@@ -1,5 +1,6 @@
 #include "AudioPlayer.h"
 #include "MeterCommon.h"
+#include "MeterWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,18 +13,6 @@
 namespace
 {
 using namespace cpumeter;
-
-class HostWindow : public juce::DocumentWindow
-{
-public:
-    HostWindow() : juce::DocumentWindow ("MOR-VANE", juce::Colours::black, juce::DocumentWindow::closeButton, true) { setUsingNativeTitleBar (false); }
-    void closeButtonPressed() override {}
-};
-
-void runMessagesFor (double seconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
-}
 
 PhaseLoad measure (const Options& o, const std::string& label)
 {
@@ -111,7 +100,7 @@ int run (const Options& o)
         }
 
         {
-            HostWindow window;
+            MeterWindow window;
             window.setContentNonOwned (editor.get(), true);
             editor->setSize (o.width, o.height);
             window.setTopLeftPosition (0, 0);
@@ -134,14 +123,7 @@ int run (const Options& o)
 
     instance->releaseResources();
 
-    if (! o.editorOnly)
-        printPhase (closed);
-
-    printPhase (open);
-
-    if (! o.editorOnly)
-        printWindowCost (closed, open, o);
-
+    printReport (closed, open, o);
     return 0;
 }
 } // namespace

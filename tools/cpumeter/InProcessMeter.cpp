@@ -1,5 +1,6 @@
 #include "AudioPlayer.h"
 #include "MeterCommon.h"
+#include "MeterWindow.h"
 
 #include "editor/PluginEditor.h"
 
@@ -44,18 +45,6 @@ public:
     double paintSeconds = 0.0, tickSeconds = 0.0;
     long long paints = 0, ticks = 0;
 };
-
-class MeterWindow : public juce::DocumentWindow
-{
-public:
-    MeterWindow() : juce::DocumentWindow ("MOR-VANE", juce::Colours::black, juce::DocumentWindow::closeButton, true) { setUsingNativeTitleBar (false); }
-    void closeButtonPressed() override {}
-};
-
-void runMessagesFor (double seconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
-}
 
 int run (const Options& o)
 {
@@ -130,20 +119,14 @@ int run (const Options& o)
 
     processor.releaseResources();
 
-    if (! o.editorOnly)
-        printPhase (closed);
-
-    printPhase (open);
-
-    std::printf ("\nper frame, window open:\n");
-    std::printf ("  timer ticks       %6.1f per second, %.3f ms each (analysis pass included)\n", ticksPerSecond, tickMs);
-    std::printf ("  editor paints     %6.1f per second, %.3f ms each (the editor's own paint)\n", paintsPerSecond, paintMs);
-    std::printf ("  message thread    %.3f ms of processor time per paint (ticks, children, the window's blit)\n",
-                 messageMsPerPaint);
-
-    if (! o.editorOnly)
-        printWindowCost (closed, open, o);
-
+    char details[512];
+    std::snprintf (details, sizeof (details),
+                   "\nper frame, window open:\n"
+                   "  timer ticks       %6.1f per second, %.3f ms each (analysis pass included)\n"
+                   "  editor paints     %6.1f per second, %.3f ms each (the editor's own paint)\n"
+                   "  message thread    %.3f ms of processor time per paint (ticks, children, the window's blit)\n",
+                   ticksPerSecond, tickMs, paintsPerSecond, paintMs, messageMsPerPaint);
+    printReport (closed, open, o, details);
     return 0;
 }
 } // namespace

@@ -246,6 +246,8 @@ PhaseLoad loadBetween (const ThreadTimes& before, const ThreadTimes& after, cons
     return phase;
 }
 
+namespace
+{
 void printPhase (const PhaseLoad& phase)
 {
     std::printf ("\n%s: %.1f s of wall time\n", phase.label.c_str(), phase.wallSeconds);
@@ -256,8 +258,19 @@ void printPhase (const PhaseLoad& phase)
             std::printf ("  %6.1f %%  %s\n", percent, name.c_str());
 }
 
-void printWindowCost (const PhaseLoad& closed, const PhaseLoad& open, const Options& o)
+} // namespace
+
+void printReport (const PhaseLoad& closed, const PhaseLoad& open, const Options& o, const std::string& details)
 {
+    if (! o.editorOnly)
+        printPhase (closed);
+
+    printPhase (open);
+    std::printf ("%s", details.c_str());
+
+    if (o.editorOnly)
+        return;
+
     std::printf ("\nwindow %d x %d, %s%s: closed %.1f %%, open %.1f %%, the window costs %.1f %% of one core\n", o.width,
                  o.height, o.matrix ? "matrix view" : "mini-spectrum view", o.sidePanel ? " with side panel" : "",
                  closed.processPercent, open.processPercent, open.processPercent - closed.processPercent);

@@ -78,8 +78,7 @@ struct PhaseLoad
 
 PhaseLoad loadBetween (const ThreadTimes& before, const ThreadTimes& after, const std::string& label);
 
-void printPhase (const PhaseLoad& phase);
-
-// The window's cost: the open phase's process load minus the closed phase's.
-void printWindowCost (const PhaseLoad& closed, const PhaseLoad& open, const Options& options);
+// Both phases (the closed one unless skipped), then `details`, then the window's cost: the open
+// phase's process load minus the closed phase's.
+void printReport (const PhaseLoad& closed, const PhaseLoad& open, const Options& options, const std::string& details = {});
 } // namespace cpumeter
