@@ -145,8 +145,8 @@ private:
 //==============================================================================
 int AnalysisEngine::defaultHelperThreads() noexcept
 {
-    // The calling thread takes tasks too; a machine that reports nothing still gets one helper,
-    // so the two channels transform at once.
+    // The calling thread takes tasks of every batch too, so one helper per other core fills
+    // the machine; one where the system reports no count. Idle helpers sleep and cost nothing.
     const int cores = (int) std::thread::hardware_concurrency();
     return std::max (1, cores - 1);
 }
