@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSignal.h"
 #include "editor/PluginEditor.h"
+
+#include <fftw3.h>
 
 #include <cmath>
 #include <vector>
@@ -10,59 +13,8 @@
 // times.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-
-// Something like music: a few harmonic voices spread over the stereo field, and a little
-// noise, windowed as the capture hands it over.
-void fillMusic (std::vector<float>& left, std::vector<float>& right)
-{
-    left.assign ((size_t) analysis::binArraySize, 0.0f);
-    right.assign ((size_t) analysis::binArraySize, 0.0f);
-    juce::Random random (3);
-    const double twoPi = 6.283185307179586;
-    const double fundamentals[] = { 55.0, 110.0, 220.0, 329.63, 440.0, 659.25, 880.0 };
-
-    for (int n = 0; n < analysis::fftSize; ++n)
-    {
-        const double t = twoPi * n / (analysis::fftSize - 1);
-        const double window = 0.355768 - 0.487396 * std::cos (t) + 0.144232 * std::cos (2 * t) - 0.012604 * std::cos (3 * t);
-        double l = 0.0, r = 0.0;
-
-        for (size_t v = 0; v < std::size (fundamentals); ++v)
-        {
-            const double pan = (double) v / (double) (std::size (fundamentals) - 1);
-
-            for (int h = 1; h <= 6; ++h)
-            {
-                const double s = std::sin (twoPi * fundamentals[v] * h * n / sampleRate + v + h) * 0.08 / h;
-                l += s * (1.0 - pan);
-                r += s * pan;
-            }
-        }
-
-        l += (random.nextDouble() - 0.5) * 0.01;
-        r += (random.nextDouble() - 0.5) * 0.01;
-        left[(size_t) n] = (float) (window * l);
-        right[(size_t) n] = (float) (window * r);
-    }
-}
-
-struct Signal
-{
-    std::vector<float> left, right, workLeft, workRight;
-    Signal()
-    {
-        fillMusic (left, right);
-        workLeft = left;
-        workRight = right;
-    }
-
-    void refresh()
-    {
-        std::copy (left.begin(), left.end(), workLeft.begin());
-        std::copy (right.begin(), right.end(), workRight.begin());
-    }
-};
+using benchsignal::sampleRate;
+using benchsignal::Signal;
 
 void BM_TwoBareTransforms (benchmark::State& state)
 {
@@ -79,6 +31,30 @@ void BM_TwoBareTransforms (benchmark::State& state)
     }
 }
 
+// The same two transforms through FFTW as the editor's pass calls it: out of place, from
+// aligned buffers, one plan for both channels.
+void BM_TwoFftwTransforms (benchmark::State& state)
+{
+    Signal signal;
+    float* input = fftwf_alloc_real ((size_t) analysis::fftSize);
+    fftwf_complex* output = fftwf_alloc_complex ((size_t) analysis::usedBins);
+    const fftwf_plan plan = fftwf_plan_dft_r2c_1d (analysis::fftSize, input, output, FFTW_ESTIMATE);
+
+    for (auto _ : state)
+    {
+        for (const auto* channel : { &signal.left, &signal.right })
+        {
+            std::copy (channel->begin(), channel->begin() + analysis::fftSize, input);
+            fftwf_execute_dft_r2c (plan, input, output);
+            benchmark::DoNotOptimize (output);
+        }
+    }
+
+    fftwf_destroy_plan (plan);
+    fftwf_free (output);
+    fftwf_free (input);
+}
+
 // One pass as the timer runs it on a fresh snapshot, with the readouts on the middle of the
 // display (so the fine window runs too).
 void BM_AnalysisPass (benchmark::State& state)
@@ -92,8 +68,7 @@ void BM_AnalysisPass (benchmark::State& state)
 
     auto pass = [&]
     {
-        std::copy (signal.left.begin(), signal.left.end(), processor.fftDataLeft);
-        std::copy (signal.right.begin(), signal.right.end(), processor.fftDataRight);
+        signal.handTo (processor.fftDataLeft, processor.fftDataRight);
         processor.audioFlowing.store (true);
         editor.updateAnalysis();
     };
@@ -108,7 +83,27 @@ void BM_AnalysisPass (benchmark::State& state)
         benchmark::DoNotOptimize (editor.spectrumPoints.data());
     }
 }
+
+// The engine's spectrum work alone (transforms, rows, spans), at the analysis rows of a
+// 714 x 595 and of a 1920 x 1080 window.
+void BM_EnginePass (benchmark::State& state)
+{
+    analysis::AnalysisEngine engine;
+    Signal signal;
+    const int rows = (int) state.range (0);
+    const analysis::AnalysisEngine::TransformInput input { signal.left.data(), signal.right.data(), true, sampleRate, 1.0f, 4.5f };
+    const analysis::AnalysisEngine::RowInput rowInput { rows, std::log10 (20.0f), std::log10 (20480.0f), 713 };
+
+    for (auto _ : state)
+    {
+        engine.transform (input, rowInput);
+        engine.resolveRows();
+        benchmark::DoNotOptimize (engine.getRows().leftMagnitudes.data());
+    }
+}
 } // namespace
 
+BENCHMARK (BM_EnginePass)->Arg (830)->Arg (1800)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TwoFftwTransforms)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TwoBareTransforms)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_AnalysisPass)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);

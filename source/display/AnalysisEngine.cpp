@@ -2,7 +2,11 @@
 
 #include "processor/PitchHelpers.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace analysis
 {
@@ -19,9 +23,6 @@ void growTo (std::vector<T>& list, int size)
     if ((int) list.size() < size)
         list.resize ((size_t) size);
 }
-
-// Below this many rows a second thread costs more than it saves.
-constexpr int minRowsForParallelResolve = 64;
 
 // The stereo placement uses phases only below its high band, which starts here.
 constexpr float phaseBandTop = 2560.0f;
@@ -76,7 +77,86 @@ void RowPass::setRowCount (int newRowCount)
 }
 
 //==============================================================================
-AnalysisEngine::AnalysisEngine (int helperThreads) : pool (helperThreads) {}
+namespace
+{
+// FFTW's planner keeps process-wide state: plans of every instance of the plug-in are made
+// and destroyed one at a time. Executing a plan needs no lock.
+std::mutex& fftwPlannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
+
+// Out-of-place real transforms of fftSize points. The buffers come from FFTW's own allocator,
+// so every buffer has the alignment the plan was made for and executing the one plan on either
+// channel's buffers is allowed (and allocates nothing). The output holds bins 0 .. Nyquist as
+// interleaved re, im pairs, the layout of the framework's real-only forward transform.
+class AnalysisEngine::ChannelTransforms
+{
+public:
+    ChannelTransforms()
+    {
+        std::lock_guard<std::mutex> guard (fftwPlannerLock());
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            input[channel] = fftwf_alloc_real ((size_t) fftSize);
+            output[channel] = fftwf_alloc_complex ((size_t) usedBins);
+        }
+
+        if (input[0] != nullptr && input[1] != nullptr && output[0] != nullptr && output[1] != nullptr)
+            plan = fftwf_plan_dft_r2c_1d (fftSize, input[0], output[0], FFTW_ESTIMATE);
+    }
+
+    ~ChannelTransforms()
+    {
+        std::lock_guard<std::mutex> guard (fftwPlannerLock());
+
+        if (plan != nullptr)
+            fftwf_destroy_plan (plan);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            fftwf_free (input[channel]);
+            fftwf_free (output[channel]);
+        }
+    }
+
+    ChannelTransforms (const ChannelTransforms&) = delete;
+    ChannelTransforms& operator= (const ChannelTransforms&) = delete;
+
+    bool usable() const noexcept { return plan != nullptr; }
+
+    // Transforms the first fftSize samples of `samples`; returns the spectrum (usedBins pairs).
+    const float* transform (int channel, const float* samples) noexcept
+    {
+        std::copy (samples, samples + fftSize, input[channel]);
+        fftwf_execute_dft_r2c (plan, input[channel], output[channel]);
+        return reinterpret_cast<const float*> (output[channel]);
+    }
+
+private:
+    float* input[2] {};
+    fftwf_complex* output[2] {};
+    fftwf_plan plan = nullptr;
+};
+
+//==============================================================================
+int AnalysisEngine::defaultHelperThreads() noexcept
+{
+    // The calling thread takes tasks of every batch too, so one helper per other core fills
+    // the machine; one where the system reports no count. Idle helpers sleep and cost nothing.
+    const int cores = (int) std::thread::hardware_concurrency();
+    return std::max (1, cores - 1);
+}
+
+AnalysisEngine::AnalysisEngine (int helperThreads)
+    : pool (helperThreads), transforms (std::make_unique<ChannelTransforms>())
+{
+}
+
+AnalysisEngine::~AnalysisEngine() = default;
 
 void AnalysisEngine::transform (const TransformInput& input, const RowInput& rows_)
 {
@@ -90,10 +170,10 @@ void AnalysisEngine::transform (const TransformInput& input, const RowInput& row
                           && prepareGeometry (rows, rowInput.logMinFreq, rowInput.logMaxFreq, rowInput.rowCount);
 
     const bool live = input.audioFlowing && binsUsable && input.left != nullptr && input.right != nullptr
-                      && input.fft != nullptr;
+                      && transforms->usable();
 
-    spectrumLeft = live ? input.left : nullptr;
-    spectrumRight = live ? input.right : nullptr;
+    spectrumLeft = nullptr;
+    spectrumRight = nullptr;
 
     if (! live)
     {
@@ -116,21 +196,19 @@ void AnalysisEngine::transform (const TransformInput& input, const RowInput& row
     const float* gains = slopeWeights.data();
     const float analysisGain = input.analysisGain;
 
-    // Each channel's task also finds that channel's peak bins: they need nothing else.
-    auto transformChannel = [&] (int index)
+    // Both channels on this thread: with FFTW a channel takes a few tens of microseconds, less
+    // than waking a helper and waiting for it costs on a busy machine, and every hand-over
+    // adds processor time of its own.
+    for (int channel = 0; channel < 2; ++channel)
     {
-        const bool left = index != 0;
-        float* data = left ? input.left : input.right;
-
-        const juce::dsp::FFT& fft = left ? *input.fft : rightChannelFFT;
-        fft.performRealOnlyForwardTransform (data, false);
-        weighMagnitudes (data, gains, analysisGain, left ? leftMagnitudes.data() : rightMagnitudes.data());
+        const bool left = channel == 0;
+        const float* spectrum = transforms->transform (channel, left ? input.left : input.right);
+        (left ? spectrumLeft : spectrumRight) = spectrum;
+        weighMagnitudes (spectrum, gains, analysisGain, left ? leftMagnitudes.data() : rightMagnitudes.data());
 
         if (haveRows)
             findChannelPeakBins (rows, left);
-    };
-
-    pool.run (2, transformChannel);
+    }
 
     if (haveRows)
         finishPeakBins (rows);
@@ -315,40 +393,6 @@ void AnalysisEngine::resolvePassRows (RowPass& pass, int begin, int end, bool wi
     }
 }
 
-void AnalysisEngine::resolveInParallel (RowPass& pass, bool withPhases)
-{
-    const int rowCount = pass.rowCount;
-
-    if (rowCount < minRowsForParallelResolve || pool.getNumThreads() == 0)
-    {
-        resolvePassRows (pass, 0, rowCount, withPhases);
-        return;
-    }
-
-    // Split where the work halves: a row between bins costs a kernel evaluation, a row with
-    // bins two look-ups.
-    constexpr int interpolatedCost = 8;
-    long long total = 0;
-
-    for (int row = 0; row < rowCount; ++row)
-        total += pass.counts[(size_t) row] != 0 ? 1 : interpolatedCost;
-
-    int split = 0;
-
-    for (long long sum = 0; split < rowCount && 2 * sum < total; ++split)
-        sum += pass.counts[(size_t) split] != 0 ? 1 : interpolatedCost;
-
-    auto resolveHalf = [&] (int index)
-    {
-        if (index == 0)
-            resolvePassRows (pass, 0, split, withPhases);
-        else
-            resolvePassRows (pass, split, rowCount, withPhases);
-    };
-
-    pool.run (2, resolveHalf);
-}
-
 void AnalysisEngine::resolveRows()
 {
     const int rowCount = rows.rowCount;
@@ -369,7 +413,7 @@ void AnalysisEngine::resolveRows()
     else
     {
         placeInterpolatedRows (rows);
-        resolveInParallel (rows, true);
+        resolvePassRows (rows, 0, rows.rowCount, true);
     }
 
     buildSpans (rowInput.spanWidth);
@@ -502,7 +546,7 @@ bool AnalysisEngine::refineReadoutFrequency (int readoutRow)
     finishPeakBins (fine);
 
     placeInterpolatedRows (fine);
-    resolveInParallel (fine, false);
+    resolvePassRows (fine, 0, fine.rowCount, false);
 
     int peakRow = 0;
     float best = 0.0f;

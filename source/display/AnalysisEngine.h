@@ -3,9 +3,8 @@
 #include "AnalysisMath.h"
 #include "WorkerPool.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace analysis
@@ -40,18 +39,22 @@ struct RowPass
 // The spectrum part of an analysis pass: both channels' FFTs and weighted magnitudes, the
 // loudest bin of every row on the log axis, interpolation of the rows narrower than a bin,
 // each row's place on the stereo field, the readout row and its refined frequency. Owned by
-// one editor; every method runs on the message thread and returns only when the work it
-// handed to its worker threads has finished.
+// one editor; every method runs on the message thread and does its work there: a whole pass
+// takes about a tenth of a millisecond, less than handing parts of it to another thread
+// costs. The engine owns the editor's worker pool for the drawing work that does pay for it.
 class AnalysisEngine
 {
 public:
-    explicit AnalysisEngine (int helperThreads = 1);
+    // `helperThreads` for the worker pool; by default one per core besides the message thread.
+    explicit AnalysisEngine (int helperThreads = defaultHelperThreads());
+    ~AnalysisEngine();
+
+    static int defaultHelperThreads() noexcept;
 
     struct TransformInput
     {
-        float* left = nullptr;               // the processor's FFT buffers, held through the pass
-        float* right = nullptr;
-        const juce::dsp::FFT* fft = nullptr;
+        const float* left = nullptr;         // the processor's snapshot buffers, held through the pass
+        const float* right = nullptr;
         bool audioFlowing = false;           // false: the spectrum is taken as silent
         double sampleRate = 0.0;
         float analysisGain = 1.0f;
@@ -65,8 +68,8 @@ public:
         int spanWidth = 0;
     };
 
-    // Transforms both channels in place (in parallel), weights their magnitudes and finds the
-    // loudest bin of every row of the displayed range. Without flowing audio, or without a
+    // Transforms both channels into the engine's own buffers (the snapshot is only read),
+    // weights their magnitudes and finds the loudest bin of every row of the displayed range. Without flowing audio, or without a
     // rate that places bins, the buffers are left alone and the spectrum is silent.
     void transform (const TransformInput& input, const RowInput& rowInput);
 
@@ -119,16 +122,16 @@ private:
     void fillSilentPass (RowPass& pass, int rowCount);
     void placeInterpolatedRows (RowPass& pass);
     void resolvePassRows (RowPass& pass, int begin, int end, bool withPhases) const;
-    void resolveInParallel (RowPass& pass, bool withPhases);
     void buildSpans (int spanWidth);
 
     float phaseAt (const float* spectrum, int bin) const noexcept;
 
     WorkerPool pool;
 
-    // The framework's own FFT runs one transform at a time per object; the right channel has
-    // its own so that both channels transform in parallel.
-    juce::dsp::FFT rightChannelFFT { 14 };
+    // FFTW's real transform, one plan shared by both channels, each with its own aligned input
+    // and output buffers: both spectra stay readable through the pass.
+    class ChannelTransforms;
+    std::unique_ptr<ChannelTransforms> transforms;
     SlopeWeightTable slopeWeights;
 
     double sampleRate = 0.0;

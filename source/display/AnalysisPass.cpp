@@ -48,7 +48,7 @@ void MORVANEAudioProcessorEditor::updateAnalysis()
         freezeCaptured = false;
     }
 
-    analysisEngine.transform ({ proc.fftDataLeft, proc.fftDataRight, &proc.forwardFFT, proc.audioFlowing.load(),
+    analysisEngine.transform ({ proc.fftDataLeft, proc.fftDataRight, proc.audioFlowing.load(),
                                 proc.currentSampleRate.load (std::memory_order_relaxed), analysisGain, slopeWeightValue },
                               { rowCount, logMinFreq, logMaxFreq, spanWidth });
 

@@ -1,54 +1,24 @@
 #include "WorkerPool.h"
 
-#include <chrono>
+#include <algorithm>
+#include <system_error>
 
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
- #include <immintrin.h>
-#endif
-
-namespace
+WorkerPool::WorkerPool (int numThreads, ThreadStarter startThread)
 {
-// How long a thread watches before it sleeps: an idle helper waiting for the next batch of a
-// burst, and the caller waiting for the helpers to finish theirs.
-constexpr auto helperWatchTime = std::chrono::microseconds (150);
-constexpr auto callerWatchTime = std::chrono::microseconds (1000);
-
-inline void relaxCpu() noexcept
-{
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-    _mm_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    asm volatile ("yield");
-#endif
-}
-
-template <typename Condition>
-bool watchFor (Condition condition, std::chrono::microseconds budget) noexcept
-{
-    const auto end = std::chrono::steady_clock::now() + budget;
-
-    for (;;)
-    {
-        for (int i = 0; i < 64; ++i)
-        {
-            if (condition())
-                return true;
-
-            relaxCpu();
-        }
-
-        if (std::chrono::steady_clock::now() >= end)
-            return condition();
-    }
-}
-} // namespace
-
-WorkerPool::WorkerPool (int numThreads)
-{
-    threads.reserve ((size_t) (numThreads > 0 ? numThreads : 0));
+    threads.reserve ((size_t) std::max (0, numThreads));
 
     for (int i = 0; i < numThreads; ++i)
-        threads.emplace_back ([this] { workerLoop(); });
+    {
+        try
+        {
+            threads.push_back (startThread ([this] { workerLoop(); }));
+        }
+        catch (const std::system_error&)
+        {
+            // Out of threads (or of memory for one): what was started carries the batches.
+            break;
+        }
+    }
 }
 
 WorkerPool::~WorkerPool()
@@ -56,7 +26,6 @@ WorkerPool::~WorkerPool()
     {
         std::lock_guard<std::mutex> guard (lock);
         stopping = true;
-        stopRequested.store (true);
     }
 
     workAvailable.notify_all();
@@ -65,12 +34,17 @@ WorkerPool::~WorkerPool()
         thread.join();
 }
 
+int WorkerPool::takeTask() noexcept
+{
+    return nextTask < batchSize ? nextTask++ : -1;
+}
+
 void WorkerPool::runBatch (int numTasks, TaskFunction function, void* context)
 {
     if (numTasks <= 0)
         return;
 
-    bool wakeHelpers = false;
+    int helpersToWake = 0;
 
     {
         std::lock_guard<std::mutex> guard (lock);
@@ -79,44 +53,34 @@ void WorkerPool::runBatch (int numTasks, TaskFunction function, void* context)
         batchSize = numTasks;
         nextTask = 0;
         unfinishedTasks.store (numTasks);
-        workPosted.store (true);
-        wakeHelpers = sleepingWorkers > 0 && numTasks > 1;
+
+        // The caller takes a task itself: a batch of n needs at most n - 1 helpers, and
+        // waking more only has them find nothing to do.
+        helpersToWake = std::min (sleepingWorkers, numTasks - 1);
     }
 
-    if (wakeHelpers)
-        workAvailable.notify_all();
+    for (int i = 0; i < helpersToWake; ++i)
+        workAvailable.notify_one();
 
-    // The caller takes tasks too: a batch of two then needs only one helper.
     for (;;)
     {
         int index = 0;
 
         {
             std::lock_guard<std::mutex> guard (lock);
-
-            if (nextTask >= batchSize)
-                break;
-
-            index = nextTask++;
-
-            if (nextTask >= batchSize)
-                workPosted.store (false);
+            index = takeTask();
         }
+
+        if (index < 0)
+            break;
 
         function (context, index);
         unfinishedTasks.fetch_sub (1);
     }
 
-    if (! watchFor ([this] { return unfinishedTasks.load() == 0; }, callerWatchTime))
-    {
-        std::unique_lock<std::mutex> guard (lock);
-        callerSleeping = true;
-        batchFinished.wait (guard, [this] { return unfinishedTasks.load() == 0; });
-        callerSleeping = false;
-    }
-
     // Nothing of this batch may be touched once the caller moves on.
-    std::lock_guard<std::mutex> guard (lock);
+    std::unique_lock<std::mutex> guard (lock);
+    batchFinished.wait (guard, [this] { return unfinishedTasks.load() == 0; });
     batchFunction = nullptr;
     batchContext = nullptr;
     batchSize = 0;
@@ -125,13 +89,13 @@ void WorkerPool::runBatch (int numTasks, TaskFunction function, void* context)
 
 void WorkerPool::workerLoop()
 {
+    std::unique_lock<std::mutex> guard (lock);
+
     for (;;)
     {
-        watchFor ([this] { return workPosted.load() || stopRequested.load(); }, helperWatchTime);
+        int index = -1;
 
-        std::unique_lock<std::mutex> guard (lock);
-
-        while (! stopping && nextTask >= batchSize)
+        while (! stopping && (index = takeTask()) < 0)
         {
             ++sleepingWorkers;
             workAvailable.wait (guard);
@@ -141,23 +105,16 @@ void WorkerPool::workerLoop()
         if (stopping)
             return;
 
-        const int index = nextTask++;
-
-        if (nextTask >= batchSize)
-            workPosted.store (false);
-
         const auto function = batchFunction;
         auto* const context = batchContext;
         guard.unlock();
 
         function (context, index);
+        const bool lastOfBatch = unfinishedTasks.fetch_sub (1) == 1;
 
-        if (unfinishedTasks.fetch_sub (1) == 1)
-        {
-            std::lock_guard<std::mutex> finished (lock);
+        guard.lock();
 
-            if (callerSleeping)
-                batchFinished.notify_all();
-        }
+        if (lastOfBatch)
+            batchFinished.notify_one();
     }
 }

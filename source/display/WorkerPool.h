@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,20 +13,26 @@
 // joined within the call, without creating threads each time. Running a batch allocates
 // nothing.
 //
-// Batches tend to come in bursts (several per analysis pass, then a pause until the next
-// frame), so an idle thread watches for work for a short while before it goes to sleep, and
-// the caller watches for the end of a batch before it does: within a burst, handing over
-// work costs no trip through the scheduler.
+// Every wait blocks: an idle helper sleeps until a batch needs it, and the caller, once no
+// task is left to take, sleeps until the helpers' tasks have finished. Nothing spins, so an
+// open editor costs no processor time between frames.
 class WorkerPool
 {
 public:
-    // `numThreads` helper threads (0 is allowed: the caller then runs every task itself).
-    explicit WorkerPool (int numThreads);
+    // Makes one helper thread running `body`; throws (as std::thread's constructor does) when
+    // the system refuses another thread.
+    using ThreadStarter = std::thread (*) (std::function<void()> body);
+
+    // Up to `numThreads` helper threads (0 is allowed: the caller then runs every task itself).
+    // A thread the system refuses is not an error: the pool runs with the threads it got, and
+    // with none the caller runs every task inline.
+    explicit WorkerPool (int numThreads, ThreadStarter startThread = startStdThread);
     ~WorkerPool();
 
     WorkerPool (const WorkerPool&) = delete;
     WorkerPool& operator= (const WorkerPool&) = delete;
 
+    // The helper threads actually running.
     int getNumThreads() const noexcept { return (int) threads.size(); }
 
     // Calls task (index) for index 0 .. numTasks - 1, each exactly once, spread over the pool
@@ -37,11 +44,16 @@ public:
         runBatch (numTasks, [] (void* context, int index) { (*static_cast<Task*> (context)) (index); }, &task);
     }
 
+    static std::thread startStdThread (std::function<void()> body) { return std::thread (std::move (body)); }
+
 private:
     using TaskFunction = void (*) (void*, int);
 
     void runBatch (int numTasks, TaskFunction function, void* context);
     void workerLoop();
+
+    // Takes the next task of the batch, or returns -1 when none is left. Called with `lock` held.
+    int takeTask() noexcept;
 
     std::mutex lock;
     std::condition_variable workAvailable, batchFinished;
@@ -51,13 +63,11 @@ private:
     void* batchContext = nullptr;
     int batchSize = 0, nextTask = 0;
     int sleepingWorkers = 0;
-    bool callerSleeping = false;
     bool stopping = false;
 
-    // Read without the lock by threads that watch before they sleep.
+    // Decremented without the lock as tasks finish; the thread that ends a batch notifies
+    // under the lock, so the caller's wait cannot miss it.
     std::atomic<int> unfinishedTasks { 0 };
-    std::atomic<bool> workPosted { false };
-    std::atomic<bool> stopRequested { false };
 
     std::vector<std::thread> threads;
 };

@@ -4,6 +4,8 @@
 #include "processor/PitchHelpers.h"
 #include "support/AllocationCounter.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 #include <vector>
 
@@ -37,7 +39,6 @@ double binCentre (int bin, double sampleRate) { return bin * sampleRate / fftSiz
 struct Fixture
 {
     AnalysisEngine engine;
-    juce::dsp::FFT fft { 14 };
     std::vector<float> left = silentBuffer(), right = silentBuffer();
     double sampleRate = rate48k;
     float gain = 1.0f;
@@ -47,9 +48,7 @@ struct Fixture
 
     void run()
     {
-        // The transform works in place, so every pass gets a fresh copy of the signal.
-        auto l = left, r = right;
-        engine.transform ({ l.data(), r.data(), &fft, flowing, sampleRate, gain, 4.5f }, { rowCount, low, high, spanWidth });
+        engine.transform ({ left.data(), right.data(), flowing, sampleRate, gain, 4.5f }, { rowCount, low, high, spanWidth });
         engine.resolveRows();
     }
 
@@ -110,6 +109,82 @@ TEST (AnalysisEngine, ASineLandsInTheRowOwningItsBinWithTheWindowedMagnitude)
     EXPECT_LE (f.engine.rowFrequency (row + 1), binCentre (bin, rate48k) + 0.01);
 }
 
+// The editor's transforms and the framework's real-only transform (the processor's) must give
+// the same spectrum, bin for bin, so rows, levels and readouts do not depend on which one ran.
+// Tones between bins and noise exercise every bin, phases included.
+TEST (AnalysisEngine, TheSpectrumIsTheFrameworksRealTransformWithinRoundingAndTheSnapshotIsOnlyRead)
+{
+    Fixture f;
+    juce::Random random (7);
+
+    for (auto* buffer : { &f.left, &f.right })
+    {
+        for (int n = 0; n < fftSize; ++n)
+            (*buffer)[(size_t) n] = (random.nextFloat() - 0.5f) * 0.02f;
+
+        const double offset = buffer == &f.left ? 0.0 : 0.37;
+        addSine (*buffer, 97.3 + offset * 10.0, 0.4, rate48k, offset);
+        addSine (*buffer, 1234.5, 0.2, rate48k, 1.0 + offset);
+        addSine (*buffer, 15000.0, 0.1, rate48k, offset);
+    }
+
+    const auto leftBefore = f.left, rightBefore = f.right;
+    f.gain = gainFromDecibels (6.0f);
+    f.run();
+
+    EXPECT_EQ (f.left, leftBefore);
+    EXPECT_EQ (f.right, rightBefore);
+
+    SlopeWeightTable weights;
+    weights.prepare (rate48k, 4.5f);
+    juce::dsp::FFT fft (14);
+    const auto& rows = f.engine.getRows();
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        SCOPED_TRACE (channel == 0 ? "left" : "right");
+        auto reference = channel == 0 ? f.left : f.right;
+        fft.performRealOnlyForwardTransform (reference.data(), false);
+        const float* magnitudes = channel == 0 ? f.engine.leftBinMagnitudes() : f.engine.rightBinMagnitudes();
+
+        float loudest = 0.0f;
+        for (int bin = 0; bin < usedBins; ++bin)
+            loudest = std::max (loudest, magnitudes[bin]);
+
+        for (int bin = 0; bin < usedBins; ++bin)
+        {
+            const float expected = weightedMagnitude (reference[(size_t) (2 * bin)], reference[(size_t) (2 * bin + 1)],
+                                                      weights.data()[bin], f.gain);
+            ASSERT_NEAR (magnitudes[bin], expected, 1.0e-5f * loudest + 1.0e-4f * expected) << "bin " << bin;
+        }
+
+        // The stereo placement reads phases at each row's louder bin; only bins well above the
+        // noise have a phase worth comparing.
+        float loudestUnweighted = 0.0f;
+        for (int bin = 0; bin < usedBins; ++bin)
+            loudestUnweighted = std::max (loudestUnweighted, std::hypot (reference[(size_t) (2 * bin)], reference[(size_t) (2 * bin + 1)]));
+
+        int phasesCompared = 0;
+
+        for (int row = 0; row < rows.rowCount; ++row)
+        {
+            const int bin = rows.leftMagnitudes[(size_t) row] > rows.rightMagnitudes[(size_t) row] ? rows.leftBins[(size_t) row]
+                                                                                                   : rows.rightBins[(size_t) row];
+            const float re = reference[(size_t) (2 * bin)], im = reference[(size_t) (2 * bin + 1)];
+
+            if (rows.counts[(size_t) row] == 0 || f.engine.rowFrequency (row) >= 2560.0f || std::hypot (re, im) < 1.0e-3f * loudestUnweighted)
+                continue;
+
+            const float phase = channel == 0 ? rows.leftPhases[(size_t) row] : rows.rightPhases[(size_t) row];
+            const float difference = std::remainder (phase - phaseDegrees (re, im), 360.0f);
+            ASSERT_NEAR (difference, 0.0f, 0.05f) << "row " << row;
+            ++phasesCompared;
+        }
+
+        EXPECT_GT (phasesCompared, 10);
+    }
+}
+
 TEST (AnalysisEngine, HalfTheAmplitudeIsSixDecibelsDownAndInputGainAddsItsDecibels)
 {
     auto levelOf = [] (double amplitude, double gainDb)
@@ -164,13 +239,12 @@ TEST (AnalysisEngine, StereoPositionOfATone)
 TEST (AnalysisEngine, WithoutAudioTheSpectrumIsSilentAndTheBuffersAreNotTouched)
 {
     AnalysisEngine engine;
-    juce::dsp::FFT fft (14);
     auto left = silentBuffer(), right = silentBuffer();
     addSine (left, 1000.0, 0.5, rate48k);
     addSine (right, 3000.0, 0.5, rate48k);
     const auto leftBefore = left, rightBefore = right;
 
-    engine.transform ({ left.data(), right.data(), &fft, false, rate48k, 1.0f, 4.5f }, { rows714, logMin, logMax, spanWidth });
+    engine.transform ({ left.data(), right.data(), false, rate48k, 1.0f, 4.5f }, { rows714, logMin, logMax, spanWidth });
     engine.resolveRows();
 
     EXPECT_EQ (left, leftBefore);
@@ -484,13 +558,10 @@ TEST (AnalysisEngine, AWarmedUpPassAllocatesNothing)
     Fixture f;
     addSine (f.left, 440.0, 0.5, rate48k);
     addSine (f.right, 440.0, 0.3, rate48k);
-    auto left = f.left, right = f.right;
 
     auto pass = [&] (bool flowing)
     {
-        std::copy (f.left.begin(), f.left.end(), left.begin());
-        std::copy (f.right.begin(), f.right.end(), right.begin());
-        f.engine.transform ({ left.data(), right.data(), &f.fft, flowing, rate48k, 1.0f, 4.5f }, { rows714, logMin, logMax, spanWidth });
+        f.engine.transform ({ f.left.data(), f.right.data(), flowing, rate48k, 1.0f, 4.5f }, { rows714, logMin, logMax, spanWidth });
         f.engine.resolveRows();
         const auto band = trackingBandFor (200, 51, rows714, 2);
         const auto choice = f.engine.chooseReadoutRow (band, 200, 51, 2);

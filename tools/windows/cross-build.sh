@@ -148,7 +148,8 @@ grep -q '^#if 1 /\* always' "$prefix/include/jconfig.h" || { echo "jconfig.h has
 #------------------------------------------------------------------------------------------------
 if [ -n "${fftw_src:-}" ]; then
   step "FFTW single precision (static, Windows x64)"
-  # The same FFT backend as the Linux build (the framework's FFT over FFTW). FFTW's CMake build
+  # FFTW for the editor's analysis transforms, as in the Linux build (the framework's own FFT
+  # stays on its built-in engine in both). FFTW's CMake build
   # is used rather than its libtool one, which takes several times as long for the same
   # library. Its SIMD switches apply to every file, so only SSE2, which every x64 processor
   # has, is enabled: an AVX build would fault on processors without AVX. FFTW has no aligned
