@@ -12,10 +12,10 @@ void stepClipGlow (bool& rising, float& level, int& paintsSinceClip, float peakD
     {
         rising = true;
 
-        // Eleven steps of 0.09 land a hair below or above 0.99 depending on rounding; the
-        // twelfth step that a hair below would allow must not carry the glow past full.
+        // Eleven steps of 0.09 in float land a hair below 0.99; the twelfth step that this
+        // allows tops the glow up to 0.99 instead of carrying it past full.
         if ((double) level < 0.99)
-            level = (float) juce::jmin (1.0, (double) level + 0.09);
+            level = (float) juce::jmin (0.99, (double) level + 0.09);
         else
             rising = false;
     }

@@ -106,8 +106,7 @@ TEST (MeterMath, ClipGlowClimbsHoldsAndDecaysAHundredPaintsLater)
     for (int paint = 0; paint < 50; ++paint)
     {
         meters::stepClipGlow (rising, level, sinceClip, 3.0f);
-        EXPECT_LE (level, 1.0f);
-        EXPECT_GE (level, 0.99f - 1.0e-5f);
+        EXPECT_NEAR (level, 0.99f, 1.0e-5f);
     }
 
     const float held = level;
@@ -136,8 +135,10 @@ TEST (MeterMath, ClipGlowNeverPassesFullFromJustBelowTheTop)
         for (int paint = 0; paint < 5; ++paint)
         {
             meters::stepClipGlow (rising, level, sinceClip, 6.0f);
-            EXPECT_LE (level, 1.0f) << "from " << start;
+            EXPECT_LE (level, 0.99f) << "from " << start;
         }
+
+        EXPECT_FLOAT_EQ (level, 0.99f);
     }
 }
 
