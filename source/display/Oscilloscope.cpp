@@ -14,26 +14,33 @@ float parameterNow (const juce::AudioProcessorValueTreeState& apvts, const char*
     return apvts.getRawParameterValue (id)->load();
 }
 
-// The trace as a polyline, and (when filled) the region between it and its centre line.
+// The trace as a polyline, and (when filled) the region between it and its centre line: a
+// sub-path at the centre line's start, then the trace closed back along the centre line.
 void buildPaths (const std::vector<juce::Point<float>>& points, float centre, float width, bool filled,
                  juce::Path& trace, juce::Path& fill)
 {
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        if (i == 0)
-            trace.startNewSubPath (points[i]);
-        else
-            trace.lineTo (points[i]);
-    }
+    if (points.empty())
+        return;
 
-    if (filled && ! points.empty())
-    {
-        fill.startNewSubPath (0.0f, centre);
-        fill.addPath (trace);
-        fill.lineTo (width, centre);
-        fill.lineTo (0.0f, centre);
-        fill.closeSubPath();
-    }
+    trace.preallocateSpace (3 * (int) points.size());
+    trace.startNewSubPath (points.front());
+
+    for (size_t i = 1; i < points.size(); ++i)
+        trace.lineTo (points[i]);
+
+    if (! filled)
+        return;
+
+    fill.preallocateSpace (3 * (int) points.size() + 16);
+    fill.startNewSubPath (0.0f, centre);
+    fill.startNewSubPath (points.front());
+
+    for (size_t i = 1; i < points.size(); ++i)
+        fill.lineTo (points[i]);
+
+    fill.lineTo (width, centre);
+    fill.lineTo (0.0f, centre);
+    fill.closeSubPath();
 }
 
 // Opaque at both ends and faint in the middle (outward), or the other way round (inward).
@@ -84,7 +91,9 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
         return;
     }
 
-    const int best = oscAlignment.findBestOffset (aligned, length, oscReferenceShape, &analysisEngine.workers());
+    // The search takes about a sixth of a transform; handing it to the pool measured slower
+    // than running it here (the hand-over costs more than the split saves), so it runs inline.
+    const int best = oscAlignment.findBestOffset (aligned, length, oscReferenceShape, nullptr);
 
     oscLeftWindow.resize ((size_t) length);
     oscRightWindow.resize ((size_t) length);
@@ -95,7 +104,7 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
         oscLeftWindow[(size_t) i] = scope::sampleAt (other, best + i);
     }
 
-    oscReferenceShape = scope::resampleWindow (aligned, best, length, scope::shapePoints);
+    scope::resampleWindowInto (aligned, best, length, scope::shapePoints, oscReferenceShape);
 
     if (oscNormalized)
     {

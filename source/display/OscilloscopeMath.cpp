@@ -6,20 +6,25 @@ namespace scope
 {
 std::vector<float> resampleWindow (const float* source, int start, int length, int n)
 {
-    std::vector<float> values ((size_t) juce::jmax (0, n), 0.0f);
+    std::vector<float> values;
+    resampleWindowInto (source, start, length, n, values);
+    return values;
+}
+
+void resampleWindowInto (const float* source, int start, int length, int n, std::vector<float>& values)
+{
+    values.resize ((size_t) juce::jmax (0, n));
 
     if (n == 1 || length == 1)
     {
         std::fill (values.begin(), values.end(), sampleAt (source, start));
-        return values;
+        return;
     }
 
     const float step = (float) (length - 1) / (float) (n - 1);
 
     for (int j = 0; j < n; ++j)
         values[(size_t) j] = sampleAt (source, start + (int) ((float) j * step + 0.5f));
-
-    return values;
 }
 
 float pearsonCorrelation (const std::vector<float>& a, const std::vector<float>& b)
@@ -124,27 +129,57 @@ int AlignmentSearch::findBestOffset (const float* sourceToSearch, int length, co
     return best.offset;
 }
 
-void AlignmentSearch::searchRange (int first, int end, TaskResult& result) const noexcept
+void AlignmentSearch::searchRange (int first, int end, TaskResult& result) noexcept
 {
     result = {};
-    const float n = (float) shapePoints;
 
-    for (int o = first; o < end; ++o)
+    // Candidates whose every point lies inside the snapshot (all of them for the window lengths
+    // the parameter allows) are summed point by point across consecutive offsets: the loads
+    // are contiguous and the loop vectorises. Each candidate's sums still run over its points
+    // in order, exactly as pearsonCorrelation sums the resampled candidate.
+    const int safeEnd = juce::jlimit (first, end, snapshotSize - pointOffsets[shapePoints - 1]);
+    float* const sumB = candidateSums.data();
+    float* const sumAB = candidateProducts.data();
+    float* const sumB2 = candidateSquares.data();
+
+    std::fill (sumB + first, sumB + safeEnd, 0.0f);
+    std::fill (sumAB + first, sumAB + safeEnd, 0.0f);
+    std::fill (sumB2 + first, sumB2 + safeEnd, 0.0f);
+
+    for (int j = 0; j < shapePoints; ++j)
     {
-        float sumB = 0.0f, sumAB = 0.0f, sumB2 = 0.0f;
+        const float a = reference[j];
+        const float* const column = source + pointOffsets[j];
 
-        // The sums run in the same order as pearsonCorrelation (reference, resampled
-        // candidate), so the search picks exactly what comparing them one by one would pick.
+        for (int o = first; o < safeEnd; ++o)
+        {
+            const float b = column[o];
+            sumB[o] += b;
+            sumAB[o] += a * b;
+            sumB2[o] += b * b;
+        }
+    }
+
+    // The rest read 0 past the snapshot's end.
+    for (int o = safeEnd; o < end; ++o)
+    {
+        sumB[o] = sumAB[o] = sumB2[o] = 0.0f;
+
         for (int j = 0; j < shapePoints; ++j)
         {
             const float a = reference[j];
             const float b = sampleAt (source, o + pointOffsets[j]);
-            sumB += b;
-            sumAB += a * b;
-            sumB2 += b * b;
+            sumB[o] += b;
+            sumAB[o] += a * b;
+            sumB2[o] += b * b;
         }
+    }
 
-        const float r = correlationFromSums (n, referenceSum, sumB, sumAB, referenceSquares, sumB2);
+    const float n = (float) shapePoints;
+
+    for (int o = first; o < end; ++o)
+    {
+        const float r = correlationFromSums (n, referenceSum, sumB[o], sumAB[o], referenceSquares, sumB2[o]);
 
         if (r > result.correlation)
         {

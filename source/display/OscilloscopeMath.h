@@ -18,6 +18,9 @@ constexpr int maxCandidates = 1024;
 // start + trunc(j * (length - 1) / (n - 1) + 0.5) (in float), or 0 past the snapshot's end.
 std::vector<float> resampleWindow (const float* source, int start, int length, int n);
 
+// The same into `values`, which keeps its storage from call to call.
+void resampleWindowInto (const float* source, int start, int length, int n, std::vector<float>& values);
+
 // Pearson's correlation of two equal-sized lists in float running sums; 0 for lists of
 // different sizes, empty lists, or lists of which one is flat.
 float pearsonCorrelation (const std::vector<float>& a, const std::vector<float>& b);
@@ -48,13 +51,18 @@ private:
         int offset = 0;
     };
 
-    void searchRange (int first, int end, TaskResult& result) const noexcept;
+    void searchRange (int first, int end, TaskResult& result) noexcept;
 
     int pointOffsets[shapePoints] {};
     float referenceSum = 0.0f, referenceSquares = 0.0f;
     const float* source = nullptr;
     const float* reference = nullptr;
     std::vector<TaskResult> results;
+
+    // Per-candidate running sums; each task writes only its own offsets.
+    std::vector<float> candidateSums = std::vector<float> (maxCandidates),
+                       candidateProducts = std::vector<float> (maxCandidates),
+                       candidateSquares = std::vector<float> (maxCandidates);
 };
 
 // Trace points of `count` window values over `columns` pixel columns from x0 over `width`:
