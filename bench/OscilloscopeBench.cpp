@@ -68,6 +68,38 @@ void BM_PrepareOscilloscope (benchmark::State& state)
     }
 }
 
+// What the top and bottom bars add to a paint: the meters with their glows (third argument
+// 0), the oscilloscope's paths with peak indicators (1), or both (2), drawn into an image of
+// the window's size.
+void BM_DrawMetersAndOscilloscope (benchmark::State& state)
+{
+    MORVANEAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, 512);
+    fillScopeSnapshots (processor);
+    processor.audioFlowing.store (true);
+    MORVANEAudioProcessorEditor editor (processor);
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    editor.oscPeakActive = true;
+    editor.prepareOscilloscope();
+    editor.prepareOscilloscope();
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Graphics g (image);
+
+    for (auto _ : state)
+    {
+        processor.peakHoldLeft.store (0.5f);
+        processor.peakHoldRight.store (0.25f);
+        processor.rmsLeft.store (0.3f);
+        processor.rmsRight.store (0.15f);
+        processor.blockCounter.fetch_add (1);
+        if (state.range (2) != 1)
+            editor.drawLevelMeters (g);
+
+        if (state.range (2) != 0)
+            editor.drawOscilloscope (g);
+    }
+}
+
 // The alignment search alone: 0 runs it inline, 1 on the editor's lasting pool.
 void BM_AlignmentSearch (benchmark::State& state)
 {
@@ -88,5 +120,11 @@ BENCHMARK (BM_PrepareOscilloscope)
     ->Args ({ 714, 595, 0 })
     ->Args ({ 1920, 1080, 0 })
     ->Args ({ 1920, 1080, 1 })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DrawMetersAndOscilloscope)
+    ->Args ({ 714, 595, 0 })
+    ->Args ({ 714, 595, 1 })
+    ->Args ({ 714, 595, 2 })
+    ->Args ({ 1920, 1080, 2 })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_AlignmentSearch)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
