@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 // The oscilloscope's preparation per analysis pass against one bare 16384-point transform
@@ -32,6 +33,23 @@ void fillScopeSnapshots (MORVANEAudioProcessor& processor)
     }
 }
 
+// A prepared processor with flowing audio and an editor of the size the first two arguments give.
+struct Window
+{
+    explicit Window (const benchmark::State& state)
+    {
+        processor.prepareToPlay (sampleRate, 512);
+        fillScopeSnapshots (processor);
+        processor.audioFlowing.store (true);
+        editorOwner = std::make_unique<MORVANEAudioProcessorEditor> (processor);
+        editorOwner->setSize ((int) state.range (0), (int) state.range (1));
+    }
+
+    MORVANEAudioProcessor processor;
+    std::unique_ptr<MORVANEAudioProcessorEditor> editorOwner;
+    MORVANEAudioProcessorEditor& editor() { return *editorOwner; }
+};
+
 void BM_OneBareTransform (benchmark::State& state)
 {
     MORVANEAudioProcessor processor;
@@ -52,12 +70,8 @@ void BM_OneBareTransform (benchmark::State& state)
 // scaling, trace points and paths.
 void BM_PrepareOscilloscope (benchmark::State& state)
 {
-    MORVANEAudioProcessor processor;
-    processor.prepareToPlay (sampleRate, 512);
-    fillScopeSnapshots (processor);
-    processor.audioFlowing.store (true);
-    MORVANEAudioProcessorEditor editor (processor);
-    editor.setSize ((int) state.range (0), (int) state.range (1));
+    Window window (state);
+    auto& editor = window.editor();
     editor.oscFilledIn = state.range (2) != 0;
     editor.prepareOscilloscope();
 
@@ -73,12 +87,9 @@ void BM_PrepareOscilloscope (benchmark::State& state)
 // the window's size.
 void BM_DrawMetersAndOscilloscope (benchmark::State& state)
 {
-    MORVANEAudioProcessor processor;
-    processor.prepareToPlay (sampleRate, 512);
-    fillScopeSnapshots (processor);
-    processor.audioFlowing.store (true);
-    MORVANEAudioProcessorEditor editor (processor);
-    editor.setSize ((int) state.range (0), (int) state.range (1));
+    Window window (state);
+    auto& processor = window.processor;
+    auto& editor = window.editor();
     editor.oscPeakActive = true;
     editor.prepareOscilloscope();
     editor.prepareOscilloscope();
