@@ -145,19 +145,14 @@ meters::MeterSpan MORVANEAudioProcessorEditor::updateGlows (juce::Graphics& g)
     meters::MeterSpan span { std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -1 };
     int j = 0;
 
-    for (size_t k = 0; k < std::size (candidates); ++k)
+    // Lights one control's bar within its segment of the level range and widens the meters'
+    // span to cover it; the first glowing control gives the meters their row.
+    auto drawControlGlow = [&] (const juce::Component& control, float t, ColourHistory& ring)
     {
-        auto* control = candidates[k];
-
-        if (! control->isVisible())
-            continue;
-
-        const float t = visible == 1 ? 0.0f : (float) j / (float) (visible - 1);
         const float p = meters::glowFill (level, segments[(size_t) j]);
-        auto& ring = controlGlowHistories[k];
         ring.push (unlit.interpolatedWith (b2.interpolatedWith (b1, t), p));
 
-        const auto r = control->getBounds();
+        const auto r = control.getBounds();
         g.setColour (averageColour100 (ring));
         g.fillRoundedRectangle ((float) r.getX(), (float) (r.getBottom() + 16), (float) r.getWidth(), 4.0f, 2.0f);
 
@@ -166,7 +161,15 @@ meters::MeterSpan MORVANEAudioProcessorEditor::updateGlows (juce::Graphics& g)
 
         if (span.row < 0)
             span.row = r.getBottom() + 16;
+    };
 
+    for (size_t k = 0; k < std::size (candidates); ++k)
+    {
+        if (! candidates[k]->isVisible())
+            continue;
+
+        drawControlGlow (*candidates[k], visible == 1 ? 0.0f : (float) j / (float) (visible - 1),
+                         controlGlowHistories[k]);
         ++j;
     }
 

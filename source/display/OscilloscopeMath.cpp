@@ -109,7 +109,7 @@ int AlignmentSearch::findBestOffset (const float* sourceToSearch, int length, co
         const int share = numCandidates / numTasks, extra = numCandidates % numTasks;
         const int first = index * share + juce::jmin (index, extra);
         const int end = first + share + (index < extra ? 1 : 0);
-        searchRange (first, end, results[(size_t) index]);
+        resampleCandidateWindows (first, end, results[(size_t) index]);
     };
 
     if (pool != nullptr && numTasks > 1)
@@ -129,7 +129,7 @@ int AlignmentSearch::findBestOffset (const float* sourceToSearch, int length, co
     return best.offset;
 }
 
-void AlignmentSearch::searchRange (int first, int end, TaskResult& result) noexcept
+void AlignmentSearch::resampleCandidateWindows (int first, int end, TaskResult& result) noexcept
 {
     result = {};
 

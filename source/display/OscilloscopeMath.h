@@ -51,7 +51,9 @@ private:
         int offset = 0;
     };
 
-    void searchRange (int first, int end, TaskResult& result) noexcept;
+    // One task's share of the candidates [first, end): resamples each like the reference and
+    // correlates it as it goes, keeping the first best of the share.
+    void resampleCandidateWindows (int first, int end, TaskResult& result) noexcept;
 
     int pointOffsets[shapePoints] {};
     float referenceSum = 0.0f, referenceSquares = 0.0f;
