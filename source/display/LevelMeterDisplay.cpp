@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "MeterMath.h"
 
 #include <cmath>
 #include <iterator>
@@ -110,7 +111,7 @@ void MORVANEAudioProcessorEditor::drawLevelMeters (juce::Graphics& g)
         proc.peakHoldSide.store (0.0f, relaxed);
 }
 
-meters::MeterSpan MORVANEAudioProcessorEditor::updateGlows (juce::Graphics& g)
+MeterSpan MORVANEAudioProcessorEditor::updateGlows (juce::Graphics& g)
 {
     auto& proc = audioProcessor;
     const auto gain = (float) inputGainSlider.getValue();
@@ -122,7 +123,7 @@ meters::MeterSpan MORVANEAudioProcessorEditor::updateGlows (juce::Graphics& g)
     meters::stepClipGlow (clipGlowRising, clipGlowLevel, paintsSinceClip, juce::jmax (leftDb, rightDb));
     clipGlowHistory.push (b2.interpolatedWith (unlit, 1.0f - clipGlowLevel));
 
-    const meters::MeterSpan fallback;
+    const MeterSpan fallback;
 
     if (settingsOpen || topBarHeight == 0)
         return fallback;
@@ -142,7 +143,7 @@ meters::MeterSpan MORVANEAudioProcessorEditor::updateGlows (juce::Graphics& g)
         return fallback;
 
     const float level = juce::jmax (std::pow (10.0f, leftDb / 20.0f), std::pow (10.0f, rightDb / 20.0f));
-    meters::MeterSpan span { std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -1 };
+    MeterSpan span { std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -1 };
     int j = 0;
 
     // Lights one control's bar within its segment of the level range and widens the meters'

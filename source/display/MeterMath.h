@@ -13,13 +13,6 @@ namespace meters
 constexpr float floorDb = -96.0f;
 constexpr float spanDb = 48.0f;
 
-// Where the meters go when no control glow gives them a place (settings open, top bar
-// hidden, or a layout with an unexpected number of glowing controls).
-struct MeterSpan
-{
-    int start = 50, end = 250, row = 46;
-};
-
 //==============================================================================
 // Clip glow: climbs while the input peaks above 0 dB, holds, and decays 100 paints after the
 // last such peak. Never leaves 0..1.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../display/OscilloscopeMath.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -128,6 +130,15 @@ struct SpectrumPoint
     float level = 0.0f;
     bool valid = true;
     float frequency = 0.0f;
+};
+
+//==============================================================================
+// The level meters' scale: from x `start` to x `end` on the glow row `row`. These defaults are
+// where the meters go when no control glow gives them a place (settings open, top bar hidden,
+// or a layout with an unexpected number of glowing controls).
+struct MeterSpan
+{
+    int start = 50, end = 250, row = 46;
 };
 
 //==============================================================================

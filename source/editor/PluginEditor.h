@@ -4,8 +4,6 @@
 #include "EditorTypes.h"
 #include "EditorMath.h"
 #include "../display/AnalysisEngine.h"
-#include "../display/MeterMath.h"
-#include "../display/OscilloscopeMath.h"
 
 #include <atomic>
 #include <memory>
@@ -410,7 +408,7 @@ public:
     struct MeterSide;
     void drawMeterSide (juce::Graphics& g, MeterSide& side, int start, int end, int row, bool drawn);
     void drawMeterDotsAndRms (juce::Graphics& g, MeterSide& side, int start, int end, int row);
-    meters::MeterSpan updateGlows (juce::Graphics& g);
+    MeterSpan updateGlows (juce::Graphics& g);
     void stepMeterLevels();
     void drawOscilloscopePeaks (juce::Graphics& g, juce::Colour leftColour, juce::Colour rightColour,
                                 float overlayWidth);

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "display/MeterMath.h"
+
 #include <cmath>
 
 // The top bar's meters over the real processor: blocks of a sine go through processBlock,
