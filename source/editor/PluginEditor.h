@@ -391,6 +391,49 @@ public:
 
     //==============================================================================
     // Level meters, glows and oscilloscope (LevelMeterDisplay.cpp, Oscilloscope.cpp)
+    float peakLeftDb = -96.0f, peakRightDb = -96.0f, peakMidDb = -96.0f, peakSideDb = -96.0f,
+          rmsLeftDb = -96.0f, rmsRightDb = -96.0f;
+    bool levelsFrozen = false;
+    int levelHoldCounts[4] {};
+    std::vector<float> leftMeterDotAlpha, leftMeterDotSize, rightMeterDotAlpha, rightMeterDotSize;
+    std::vector<bool> leftMeterDotLit, rightMeterDotLit;
+    std::vector<float> leftRmsHistory, rightRmsHistory;
+    std::vector<float> leftClipHistory, rightClipHistory;
+    float leftClipAverageDb = 0.0f, rightClipAverageDb = 0.0f;
+    juce::Image rmsTextFadeImages[2];
+    bool rmsTextFadeImageBuilt[2] {};
+    bool clipGlowRising = false;
+    float clipGlowLevel = 0.0f;
+    int paintsSinceClip = 0;
+
+    // The RMS values are rewritten by every block; a paint that comes before the next block
+    // shows the last RMS measured rather than reading it again. The processor's block count
+    // tells whether a block came since the last paint.
+    int lastMeteredBlockCount = -1;
+    float lastMeasuredRmsDb[2] { -96.0f, -96.0f };
+
+    // Oscilloscope: working copies of the last snapshots, the shape the next frame aligns to,
+    // and what one preparation leaves for the paints until the next one.
+    std::vector<float> oscLeftCopy = std::vector<float> (16384, 0.0f), oscRightCopy = std::vector<float> (16384, 0.0f),
+                       oscMidCopy = std::vector<float> (16384, 0.0f), oscSideCopy = std::vector<float> (16384, 0.0f);
+    std::vector<float> oscReferenceShape;
+    juce::Path leftTracePath, rightTracePath, leftFillPath, rightFillPath;
+    bool leftTraceVisible = false, rightTraceVisible = false;
+    float leftTraceAlpha = 0.0f, rightTraceAlpha = 0.0f;
+    bool oscLeftLouder = false;
+    float oscPeakIndicatorAlpha = 0.0f, oscPeakClipAlphaLeft = 0.0f, oscPeakClipAlphaRight = 0.0f;
+    scope::AlignmentSearch oscAlignment;
+    std::vector<float> oscLeftWindow, oscRightWindow;
+    std::vector<juce::Point<float>> oscTracePoints;
+
+    // One meter's peak and RMS display (left above the glow row, right below it).
+    struct MeterSide;
+    void drawMeterSide (juce::Graphics& g, MeterSide& side, int start, int end, int row, bool drawn);
+    void drawMeterDotsAndRms (juce::Graphics& g, MeterSide& side, int start, int end, int row);
+    MeterSpan updateGlows (juce::Graphics& g);
+    void stepMeterLevels();
+    void drawOscilloscopePeaks (juce::Graphics& g, juce::Colour leftColour, juce::Colour rightColour,
+                                float overlayWidth);
 
     //==============================================================================
     // Buttons, mouse, wheel, value boxes and sliders (EditorHandlers.cpp and the files beside it)

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "../editor/EditorTypes.h"
+
+#include <vector>
+
+// The arithmetic of the top bar's level meters and glows, kept free of the editor so that
+// tests can step it without a window. The per-marker motion lives in `MeterMotion`
+// (EditorTypes.h); these are the formulas around it.
+namespace meters
+{
+// Every level the meters show has this floor; the markers span the top 48 dB of it.
+constexpr float floorDb = -96.0f;
+constexpr float spanDb = 48.0f;
+
+//==============================================================================
+// Clip glow: climbs while the input peaks above 0 dB, holds, and decays 100 paints after the
+// last such peak. Never leaves 0..1.
+void stepClipGlow (bool& rising, float& level, int& paintsSinceClip, float peakDb) noexcept;
+
+// Glow segments as linear amplitudes, one per visible control, quietest first.
+struct GlowSegment
+{
+    float lo = 0.0f, hi = 0.0f;
+};
+
+// The segments for `visibleCount` glowing controls, or an empty list when no table exists for
+// that count (then no control glows).
+const std::vector<GlowSegment>& glowSegmentsFor (int visibleCount);
+
+// How far `level` lights its segment, 0..1.
+float glowFill (float level, GlowSegment segment) noexcept;
+
+//==============================================================================
+// A peak level that may be missing (the log of a hold that was reset and not raised since):
+// a valid one is kept; a missing one shows the last valid value for 5 paints, then the floor.
+float holdPeakLevel (float level, int& holdCount, float& lastValidDb) noexcept;
+
+// A level that is NaN, infinite or below the floor becomes the floor.
+float limitToFloor (float levelDb) noexcept;
+
+// Appends a level above 0 dB to a clip history kept at `length` entries and returns its mean.
+float pushClipLevel (std::vector<float>& history, float levelDb, int length);
+
+// Shifts `levelDb` into a history of `length` entries (new entries at -48) and returns its mean.
+float pushRmsLevel (std::vector<float>& history, float levelDb, int length);
+
+//==============================================================================
+// Dots: how many there are at this editor width, and where dot i sits between S and E.
+int meterDotCount (int meterDotResolution, int editorWidth) noexcept;
+float meterDotX (int index, int count, float start, float end) noexcept;
+
+// The dot nearest to `x`, the first on ties.
+int nearestDotIndex (float x, int count, float start, float end) noexcept;
+
+// One paint of a dot under the meter: a lit dot (the one at the RMS level) brightens and grows
+// by 0.05 until it is full, the others fade by 1.5 %; dots beyond the peak marker go dark at
+// once. Returns whether the dot stays lit.
+bool stepMeterDot (float& alpha, float& size, bool lit, bool underMarker) noexcept;
+
+// How far (0..3 px) a peak text is lifted off its row when it runs past the span's end into
+// the margin: `over` is how far it runs past, `room` the width of that margin.
+float peakTextLift (float over, float room) noexcept;
+
+//==============================================================================
+// A dB text with two leading blanks where the minus stroke is drawn, at as many decimals as
+// fit between `x` and `limit`.
+struct FittedText
+{
+    juce::String text;
+    float width = 0.0f;
+};
+
+FittedText fitDecibelText (float valueDb, float x, float limit, const GlyphWidthCache& widths);
+
+// The RMS text, with three blanks after the colon where the minus stroke is drawn.
+juce::String formatRmsText (float magnitude);
+
+//==============================================================================
+// The fade strip beside an RMS text: a vertical gradient whose columns fade out to the right.
+// Never smaller than 1 x 1, whatever the top bar height.
+juce::Image makeRmsFadeImage (int width, int height, juce::Colour top, juce::Colour bottom);
+} // namespace meters

@@ -1,0 +1,291 @@
+#include "OscilloscopeMath.h"
+
+#include <cmath>
+
+namespace scope
+{
+std::vector<float> resampleWindow (const float* source, int start, int length, int n)
+{
+    std::vector<float> values;
+    resampleWindowInto (source, start, length, n, values);
+    return values;
+}
+
+void resampleWindowInto (const float* source, int start, int length, int n, std::vector<float>& values)
+{
+    values.resize ((size_t) juce::jmax (0, n));
+
+    if (n == 1 || length == 1)
+    {
+        std::fill (values.begin(), values.end(), sampleAt (source, start));
+        return;
+    }
+
+    const float step = (float) (length - 1) / (float) (n - 1);
+
+    for (int j = 0; j < n; ++j)
+        values[(size_t) j] = sampleAt (source, start + (int) ((float) j * step + 0.5f));
+}
+
+float pearsonCorrelation (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 0.0f;
+
+    return pearsonCorrelation (a.data(), b.data(), (int) a.size());
+}
+
+namespace
+{
+float correlationFromSums (float n, float sumA, float sumB, float sumAB, float sumA2, float sumB2) noexcept
+{
+    const float denominator = std::sqrt ((n * sumA2 - sumA * sumA) * (n * sumB2 - sumB * sumB));
+
+    if (denominator == 0.0f)
+        return 0.0f;
+
+    return (n * sumAB - sumA * sumB) / denominator;
+}
+} // namespace
+
+float pearsonCorrelation (const float* a, const float* b, int n) noexcept
+{
+    if (n <= 0)
+        return 0.0f;
+
+    float sumA = 0.0f, sumB = 0.0f, sumAB = 0.0f, sumA2 = 0.0f, sumB2 = 0.0f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        sumA += a[i];
+        sumB += b[i];
+        sumAB += a[i] * b[i];
+        sumA2 += a[i] * a[i];
+        sumB2 += b[i] * b[i];
+    }
+
+    return correlationFromSums ((float) n, sumA, sumB, sumAB, sumA2, sumB2);
+}
+
+int candidateCount (int length) noexcept
+{
+    return juce::jlimit (0, maxCandidates, snapshotSize + 1 - length);
+}
+
+int AlignmentSearch::findBestOffset (const float* sourceToSearch, int length, const std::vector<float>& shape,
+                                     WorkerPool* pool)
+{
+    const int numCandidates = candidateCount (length);
+
+    if (numCandidates <= 0 || (int) shape.size() != shapePoints)
+        return 0;
+
+    const float step = (float) (length - 1) / (float) (shapePoints - 1);
+
+    for (int j = 0; j < shapePoints; ++j)
+        pointOffsets[j] = length == 1 ? 0 : (int) ((float) j * step + 0.5f);
+
+    // The reference's own sums are the same for every candidate.
+    referenceSum = 0.0f;
+    referenceSquares = 0.0f;
+
+    for (int j = 0; j < shapePoints; ++j)
+    {
+        referenceSum += shape[(size_t) j];
+        referenceSquares += shape[(size_t) j] * shape[(size_t) j];
+    }
+
+    source = sourceToSearch;
+    reference = shape.data();
+
+    const int numTasks = pool != nullptr ? juce::jmin (numCandidates, pool->getNumThreads() + 1) : 1;
+
+    if ((int) results.size() != numTasks)
+        results.resize ((size_t) numTasks);
+
+    auto task = [this, numCandidates, numTasks] (int index)
+    {
+        // Consecutive shares, the first (numCandidates mod numTasks) one longer.
+        const int share = numCandidates / numTasks, extra = numCandidates % numTasks;
+        const int first = index * share + juce::jmin (index, extra);
+        const int end = first + share + (index < extra ? 1 : 0);
+        resampleCandidateWindows (first, end, results[(size_t) index]);
+    };
+
+    if (pool != nullptr && numTasks > 1)
+        pool->run (numTasks, task);
+    else
+        task (0);
+
+    // Shares are in increasing offset order, so a strict comparison keeps the first best.
+    TaskResult best;
+
+    for (const auto& r : results)
+        if (r.correlation > best.correlation)
+            best = r;
+
+    source = nullptr;
+    reference = nullptr;
+    return best.offset;
+}
+
+void AlignmentSearch::resampleCandidateWindows (int first, int end, TaskResult& result) noexcept
+{
+    result = {};
+
+    // Candidates whose every point lies inside the snapshot (all of them for the window lengths
+    // the parameter allows) are summed point by point across consecutive offsets: the loads
+    // are contiguous and the loop vectorises. Each candidate's sums still run over its points
+    // in order, exactly as pearsonCorrelation sums the resampled candidate.
+    const int safeEnd = juce::jlimit (first, end, snapshotSize - pointOffsets[shapePoints - 1]);
+    float* const sumB = candidateSums.data();
+    float* const sumAB = candidateProducts.data();
+    float* const sumB2 = candidateSquares.data();
+
+    std::fill (sumB + first, sumB + safeEnd, 0.0f);
+    std::fill (sumAB + first, sumAB + safeEnd, 0.0f);
+    std::fill (sumB2 + first, sumB2 + safeEnd, 0.0f);
+
+    for (int j = 0; j < shapePoints; ++j)
+    {
+        const float a = reference[j];
+        const float* const column = source + pointOffsets[j];
+
+        for (int o = first; o < safeEnd; ++o)
+        {
+            const float b = column[o];
+            sumB[o] += b;
+            sumAB[o] += a * b;
+            sumB2[o] += b * b;
+        }
+    }
+
+    // The rest read 0 past the snapshot's end.
+    for (int o = safeEnd; o < end; ++o)
+    {
+        sumB[o] = sumAB[o] = sumB2[o] = 0.0f;
+
+        for (int j = 0; j < shapePoints; ++j)
+        {
+            const float a = reference[j];
+            const float b = sampleAt (source, o + pointOffsets[j]);
+            sumB[o] += b;
+            sumAB[o] += a * b;
+            sumB2[o] += b * b;
+        }
+    }
+
+    const float n = (float) shapePoints;
+
+    for (int o = first; o < end; ++o)
+    {
+        const float r = correlationFromSums (n, referenceSum, sumB[o], sumAB[o], referenceSquares, sumB2[o]);
+
+        if (r > result.correlation)
+        {
+            result.correlation = r;
+            result.offset = o;
+        }
+    }
+}
+
+float buildTracePoints (const float* values, int count, int columns, float x0, float width, float centre,
+                        float amplitude, std::vector<juce::Point<float>>& points)
+{
+    points.clear();
+    float largest = 0.0f;
+
+    auto add = [&] (float x, float value)
+    {
+        const float y = centre - amplitude * value * 0.5f;
+        largest = juce::jmax (largest, std::abs (y - centre));
+        points.push_back ({ x, y });
+    };
+
+    if (count <= 0 || columns <= 0)
+        return largest;
+
+    if (count < columns)
+    {
+        // A single sample has no spread to place; it sits at the left edge.
+        const float spacing = count > 1 ? width / (float) (count - 1) : 0.0f;
+
+        for (int i = 0; i < count; ++i)
+            add (x0 + (float) i * spacing, values[i]);
+
+        return largest;
+    }
+
+    const int perColumn = count / columns;
+
+    for (int i = 0; i < columns; ++i)
+    {
+        const int first = i * perColumn, end = juce::jmin ((i + 1) * perColumn, count);
+        float value = 0.0f;
+
+        if (first < end)
+        {
+            float lo = values[first], hi = values[first];
+
+            for (int s = first + 1; s < end; ++s)
+            {
+                lo = juce::jmin (lo, values[s]);
+                hi = juce::jmax (hi, values[s]);
+            }
+
+            value = (lo + hi) * 0.5f;
+        }
+
+        add (x0 + (float) i / (float) columns * width, value);
+    }
+
+    return largest;
+}
+
+float traceGain (float inputGainDb, float channelDb, float stereoDb) noexcept
+{
+    return std::pow (10.0f, (inputGainDb + channelDb) / 20.0f) * std::pow (10.0f, stereoDb / 20.0f);
+}
+
+float stepFade (float alpha, bool up) noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, alpha + (up ? 0.05f : -0.05f));
+}
+
+juce::uint8 alphaByte (float alpha) noexcept
+{
+    if (! (alpha > 0.0f))
+        return 0;
+
+    if (alpha >= 1.0f)
+        return 255;
+
+    return (juce::uint8) juce::roundToInt (alpha * 255.0f);
+}
+
+float markerDecibels (float x, float lo, float hi) noexcept
+{
+    return (x - lo) * 48.0f / (hi - lo) - 48.0f;
+}
+
+PeakMarkers placePeakMarkers (float left, float right, float lo, float hi, bool normalised, bool leftLouder) noexcept
+{
+    PeakMarkers p { juce::jlimit (lo, hi, left), juce::jlimit (lo, hi, right) };
+
+    if (normalised)
+    {
+        if (leftLouder)
+        {
+            p.right = juce::jlimit (lo, hi, p.right + hi - left);
+            p.left = hi;
+        }
+        else
+        {
+            p.left = juce::jlimit (lo, hi, p.left + hi - right);
+            p.right = hi;
+        }
+    }
+
+    return p;
+}
+} // namespace scope

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include "display/MeterMath.h"
+
+#include <cmath>
+#include <vector>
+
+// The meters' formulas and per-paint motions, stepped without a window.
+namespace
+{
+const GlyphWidthCache& widths()
+{
+    static const GlyphWidthCache cache { makeEditorFont (9.0f, true) };
+    return cache;
+}
+
+float widthOf (const juce::String& text)
+{
+    return measureTextWidth (text, widths());
+}
+} // namespace
+
+TEST (MeterMath, DecibelTextsKeepAsManyDecimalsAsFit)
+{
+    struct Case
+    {
+        float value;
+        const char* roomFor;   // the widest text that fits
+        float allowance;       // how far past the limit that text may run
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { 3.0f, "  3.00dB", 0.0f, "  3.00dB" },
+        { 3.0f, "  3.0dB", 3.0f, "  3.0dB" },     // one decimal may run 3 px into the margin
+        { 3.0f, "  3dB", 0.0f, "  3dB" },
+        { -20.0f, "  20.0dB", 3.0f, "  20.0dB" }, // quiet levels never show two decimals
+        { -20.0f, "  20dB", 0.0f, "  20dB" },
+        { -9.99f, "  9.99dB", 0.0f, "  9.99dB" },
+        { -10.0f, "  10.0dB", 3.0f, "  10.0dB" },
+        { 12.345f, "", 0.0f, "  12dB" },          // nothing fits: no decimals, whatever the width
+    };
+
+    for (const auto& c : cases)
+    {
+        const float x = 100.0f;
+        const float limit = x + widthOf (c.roomFor) - c.allowance;
+        const auto fitted = meters::fitDecibelText (c.value, x, limit, widths());
+        EXPECT_EQ (fitted.text, juce::String (c.expected)) << c.value << " in room for " << c.roomFor;
+        EXPECT_FLOAT_EQ (fitted.width, widthOf (c.expected));
+    }
+}
+
+TEST (MeterMath, RmsTextLeavesRoomForTheMinusStroke)
+{
+    EXPECT_EQ (meters::formatRmsText (15.05f), "RMS:   15.1dB");
+    EXPECT_EQ (meters::formatRmsText (0.0f), "RMS:   0.0dB");
+    EXPECT_EQ (meters::formatRmsText (48.0f), "RMS:   48.0dB");
+}
+
+TEST (MeterMath, TextWidthIsOneMoreThanTheGlyphsAndNeverGrowsTheCache)
+{
+    GlyphWidthCache cache { makeEditorFont (9.0f, true) };
+    const auto cachedCount = cache.widths.size();
+
+    EXPECT_FLOAT_EQ (measureTextWidth ("", cache), 1.0f);
+    EXPECT_FLOAT_EQ (measureTextWidth ("dB", cache), 1.0f + cache.widths[(int) 'd'] + cache.widths[(int) 'B']);
+
+    const auto degree = juce::String::charToString ((juce::juce_wchar) 0xb0);
+    EXPECT_GT (measureTextWidth (degree, cache), 1.0f);
+    EXPECT_EQ (cache.widths.size(), cachedCount);
+}
+
+TEST (MeterMath, ColourRingsAverageTheirLastPushes)
+{
+    ColourHistory ring (5);
+    EXPECT_EQ (averageColour5 (ring), juce::Colour (0xff000000));   // starts black
+
+    for (int i = 0; i < 5; ++i)
+        ring.push (juce::Colours::white);
+
+    EXPECT_EQ (averageColour5 (ring), juce::Colours::white);
+
+    ring.push (juce::Colours::black);   // overwrites the oldest
+    const auto mixed = averageColour5 (ring);
+    EXPECT_EQ (mixed.getRed(), juce::Colour::fromFloatRGBA (0.8f, 0.8f, 0.8f, 1.0f).getRed());
+    EXPECT_EQ (mixed.getAlpha(), 255);
+
+    ColourHistory long100 (100);
+    long100.push (juce::Colour (255, 0, 0));
+    EXPECT_EQ (averageColour100 (long100).getRed(), juce::Colour::fromFloatRGBA (0.01f, 0, 0, 1).getRed());
+}
+
+TEST (MeterMath, ClipGlowClimbsHoldsAndDecaysAHundredPaintsLater)
+{
+    bool rising = false;
+    float level = 0.0f;
+    int sinceClip = 0;
+
+    for (int paint = 1; paint <= 11; ++paint)
+    {
+        meters::stepClipGlow (rising, level, sinceClip, 3.0f);
+        EXPECT_NEAR (level, 0.09f * (float) paint, 1.0e-5f) << "paint " << paint;
+    }
+
+    for (int paint = 0; paint < 50; ++paint)
+    {
+        meters::stepClipGlow (rising, level, sinceClip, 3.0f);
+        EXPECT_NEAR (level, 0.99f, 1.0e-5f);
+    }
+
+    const float held = level;
+
+    for (int quiet = 1; quiet <= 99; ++quiet)
+        meters::stepClipGlow (rising, level, sinceClip, -12.0f);
+
+    EXPECT_EQ (level, held);
+    meters::stepClipGlow (rising, level, sinceClip, -12.0f);
+    EXPECT_NEAR (level, held - 0.01f, 1.0e-6f);
+
+    for (int quiet = 0; quiet < 200; ++quiet)
+        meters::stepClipGlow (rising, level, sinceClip, -12.0f);
+
+    EXPECT_EQ (level, 0.0f);
+}
+
+TEST (MeterMath, ClipGlowNeverPassesFullFromJustBelowTheTop)
+{
+    for (float start : { 0.95f, 0.98f, 0.989f, 0.98999f })
+    {
+        bool rising = true;
+        float level = start;
+        int sinceClip = 0;
+
+        for (int paint = 0; paint < 5; ++paint)
+        {
+            meters::stepClipGlow (rising, level, sinceClip, 6.0f);
+            EXPECT_LE (level, 0.99f) << "from " << start;
+        }
+
+        EXPECT_FLOAT_EQ (level, 0.99f);
+    }
+}
+
+TEST (MeterMath, GlowSegmentsLightTheControlsUpToTheLevel)
+{
+    const auto& five = meters::glowSegmentsFor (5);
+    ASSERT_EQ (five.size(), 5u);
+    const float sixteenth = 1.0f / 16.0f;
+    const float expected[] = { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f };
+
+    for (size_t j = 0; j < five.size(); ++j)
+        EXPECT_FLOAT_EQ (meters::glowFill (sixteenth, five[j]), expected[j]) << "segment " << j;
+
+    EXPECT_EQ (meters::glowSegmentsFor (3).size(), 3u);
+    EXPECT_FLOAT_EQ (meters::glowFill (0.0f, meters::glowSegmentsFor (3)[0]), 0.0f);
+
+    for (int other : { 0, 1, 2, 4, 6, 7 })
+        EXPECT_TRUE (meters::glowSegmentsFor (other).empty()) << other << " controls";
+}
+
+TEST (MeterMath, MissingPeakLevelsHoldFivePaintsThenDropToTheFloor)
+{
+    int count = 0;
+    float lastValid = -96.0f;
+    EXPECT_EQ (meters::holdPeakLevel (-12.0f, count, lastValid), -12.0f);
+
+    const float missing = -std::numeric_limits<float>::infinity();
+
+    for (int paint = 1; paint <= 5; ++paint)
+        EXPECT_EQ (meters::holdPeakLevel (missing, count, lastValid), -12.0f) << "paint " << paint;
+
+    EXPECT_EQ (meters::holdPeakLevel (missing, count, lastValid), -96.0f);
+    EXPECT_EQ (meters::holdPeakLevel (std::nanf (""), count, lastValid), -96.0f);
+    EXPECT_EQ (meters::holdPeakLevel (-30.0f, count, lastValid), -30.0f);
+}
+
+TEST (MeterMath, RisingMarkerCoversAFifthOfTheDistancePerPaintAndSettles)
+{
+    auto marker = MeterMotion::peak();
+    const float start = 50.0f, end = 250.0f, target = start + 0.75f * (end - start);
+    float previous = marker.position;
+    int paints = 0;
+
+    while (! marker.settled && paints < 100)
+    {
+        marker.stepPeak (-12.0f, start, end);
+        ++paints;
+
+        if (! marker.settled)
+        {
+            const float expected = previous + 0.2f * (target - previous);
+            EXPECT_NEAR (marker.position, juce::jlimit (start, end, expected), 1.0e-3f) << "paint " << paints;
+        }
+
+        previous = marker.position;
+    }
+
+    EXPECT_TRUE (marker.settled);
+    EXPECT_FLOAT_EQ (marker.position, target);
+    EXPECT_FLOAT_EQ (marker.visibility, 1.0f);
+    EXPECT_NEAR (marker.colourMix, 0.75f, 1.0e-5f);
+}
+
+TEST (MeterMath, FallingMarkerAcceleratesAndFadesFasterEachPaint)
+{
+    auto marker = MeterMotion::peak();
+
+    for (int i = 0; i < 60; ++i)
+        marker.stepPeak (-6.0f, 50.0f, 250.0f);
+
+    std::vector<float> steps, fades, speeds;
+    float position = marker.position, visibility = marker.visibility;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        marker.stepPeak (-96.0f, 50.0f, 250.0f);
+        steps.push_back (position - marker.position);
+        speeds.push_back (marker.speed);
+        fades.push_back (visibility - marker.visibility);
+        EXPECT_GE (steps.back(), 0.0f);
+        position = marker.position;
+        visibility = marker.visibility;
+    }
+
+    // It starts at rest and covers a growing share of the way; the fade step grows by 10 %
+    // per paint.
+    EXPECT_LT (speeds[0], 1.0e-6f);
+    EXPECT_GT (speeds[80], speeds[60]);
+    EXPECT_GT (speeds[60], speeds[40]);
+    EXPECT_GT (steps[40], steps[20]);
+    EXPECT_LT (marker.position, 100.0f);
+    EXPECT_NEAR (fades[121] / fades[120], 1.1f, 0.01f);
+    EXPECT_EQ (marker.visibility, 0.0f);
+}
+
+TEST (MeterMath, DotsRunFromTheSpanStartToItsEnd)
+{
+    EXPECT_EQ (meters::meterDotCount (255, 714), 63);
+    EXPECT_EQ (meters::meterDotCount (255, 1920), 63);
+    EXPECT_EQ (meters::meterDotCount (255, 357), 31);
+    EXPECT_EQ (meters::meterDotCount (2, 300), 1);
+
+    EXPECT_FLOAT_EQ (meters::meterDotX (0, 63, 50.0f, 250.0f), 50.0f);
+    EXPECT_NEAR (meters::meterDotX (62, 63, 50.0f, 250.0f), 250.0f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (meters::meterDotX (0, 1, 50.0f, 250.0f), 50.0f);
+    EXPECT_EQ (meters::nearestDotIndex (250.0f, 63, 50.0f, 250.0f), 62);
+    EXPECT_EQ (meters::nearestDotIndex (0.0f, 63, 50.0f, 250.0f), 0);
+}
+
+TEST (MeterMath, LitDotGrowsToFullThenFades)
+{
+    float alpha = 0.0f, size = 0.0f;
+    bool lit = true;
+    int paints = 0;
+
+    while (lit && paints < 50)
+    {
+        lit = meters::stepMeterDot (alpha, size, lit, true);
+        ++paints;
+    }
+
+    EXPECT_EQ (paints, 20);
+    EXPECT_EQ (alpha, 1.0f);
+    meters::stepMeterDot (alpha, size, false, true);
+    EXPECT_FLOAT_EQ (alpha, 0.985f);
+    EXPECT_FALSE (meters::stepMeterDot (alpha, size, true, false));
+    EXPECT_EQ (alpha, 0.0f);
+    EXPECT_EQ (size, 0.0f);
+}
+
+TEST (MeterMath, LiftAndFadeStripStayFiniteAtEveryTopBarSize)
+{
+    EXPECT_EQ (meters::peakTextLift (-1.0f, 100.0f), 0.0f);
+    EXPECT_FLOAT_EQ (meters::peakTextLift (50.0f, 100.0f), 1.5f);
+    EXPECT_FLOAT_EQ (meters::peakTextLift (500.0f, 100.0f), 3.0f);
+    EXPECT_FLOAT_EQ (meters::peakTextLift (0.0f, 0.0f), 3.0f);
+    EXPECT_FLOAT_EQ (meters::peakTextLift (5.0f, -20.0f), 3.0f);
+
+    for (int height : { -10, 0, 1, 50 })
+    {
+        const auto image = meters::makeRmsFadeImage (10, height, juce::Colour (0xff282828), juce::Colours::black);
+        ASSERT_TRUE (image.isValid()) << height;
+        EXPECT_GE (image.getHeight(), 1);
+    }
+
+    const auto strip = meters::makeRmsFadeImage (10, 50, juce::Colour (0xff282828), juce::Colours::black);
+    EXPECT_EQ (strip.getPixelAt (0, 0).getAlpha(), 255);
+    EXPECT_EQ (strip.getPixelAt (5, 0).getAlpha(), 127);
+    EXPECT_EQ (strip.getPixelAt (9, 49).getAlpha(), 25);
+}

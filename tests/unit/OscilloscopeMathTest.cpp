@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "display/OscilloscopeMath.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+// The oscilloscope's window arithmetic and alignment search, without an editor.
+namespace
+{
+std::vector<float> noise (unsigned seed)
+{
+    std::vector<float> v ((size_t) scope::snapshotSize);
+    juce::Random random ((juce::int64) seed);
+
+    for (auto& x : v)
+        x = random.nextFloat() * 2.0f - 1.0f;
+
+    return v;
+}
+
+// What the search must find: the first offset with the highest correlation of its resampled
+// window, comparing one candidate at a time.
+int bestOffsetOneByOne (const std::vector<float>& source, int length, const std::vector<float>& reference)
+{
+    int best = 0;
+    float r = -1.0f;
+
+    for (int o = 0; o < scope::candidateCount (length); ++o)
+    {
+        const float c = scope::pearsonCorrelation (reference, scope::resampleWindow (source.data(), o, length, 128));
+
+        if (c > r)
+        {
+            r = c;
+            best = o;
+        }
+    }
+
+    return best;
+}
+} // namespace
+
+TEST (OscilloscopeMath, ResampledWindowsRoundToTheNearestSampleAndReadZeroPastTheEnd)
+{
+    std::vector<float> ramp ((size_t) scope::snapshotSize);
+
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) i;
+
+    const auto full = scope::resampleWindow (ramp.data(), 0, 8192, 128);
+    ASSERT_EQ (full.size(), 128u);
+    EXPECT_EQ (full[0], 0.0f);
+    EXPECT_EQ (full[1], 64.0f);      // 8191 / 127 = 64.496
+    EXPECT_EQ (full[2], 129.0f);     // 128.99
+    EXPECT_EQ (full[127], 8191.0f);
+
+    const auto shifted = scope::resampleWindow (ramp.data(), 100, 8192, 128);
+    EXPECT_EQ (shifted[1], 164.0f);
+
+    const auto pastEnd = scope::resampleWindow (ramp.data(), 16000, 1000, 128);
+    EXPECT_EQ (pastEnd[0], 16000.0f);
+    EXPECT_EQ (pastEnd[127], 0.0f);
+
+    for (float v : scope::resampleWindow (ramp.data(), 77, 1, 5))
+        EXPECT_EQ (v, 77.0f);
+}
+
+TEST (OscilloscopeMath, CorrelationOfShapes)
+{
+    const std::vector<float> rising { 1.0f, 2.0f, 3.0f, 4.0f };
+    const std::vector<float> scaled { 10.0f, 20.0f, 30.0f, 40.0f };
+    const std::vector<float> falling { 4.0f, 3.0f, 2.0f, 1.0f };
+    const std::vector<float> flat { 2.0f, 2.0f, 2.0f, 2.0f };
+
+    EXPECT_NEAR (scope::pearsonCorrelation (rising, scaled), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (scope::pearsonCorrelation (rising, falling), -1.0f, 1.0e-6f);
+    EXPECT_EQ (scope::pearsonCorrelation (rising, flat), 0.0f);
+    EXPECT_EQ (scope::pearsonCorrelation (rising, { 1.0f, 2.0f }), 0.0f);
+    EXPECT_EQ (scope::pearsonCorrelation ({}, {}), 0.0f);
+}
+
+TEST (OscilloscopeMath, SearchFindsWhatComparingEveryCandidateFinds)
+{
+    WorkerPool pool (2);
+    scope::AlignmentSearch search;
+
+    for (int length : { 512, 3000, 8192 })
+    {
+        SCOPED_TRACE (length);
+        const auto source = noise ((unsigned) length);
+
+        // An exact copy of one window is found; a shape from elsewhere picks the same offset
+        // as the one-by-one comparison, with the pool or inline.
+        const auto exact = scope::resampleWindow (source.data(), 300, length, 128);
+        EXPECT_EQ (search.findBestOffset (source.data(), length, exact, &pool), 300);
+        EXPECT_EQ (search.findBestOffset (source.data(), length, exact, nullptr), 300);
+
+        const auto other = noise (99);
+        const auto elsewhere = scope::resampleWindow (other.data(), 0, length, 128);
+        const int expected = bestOffsetOneByOne (source, length, elsewhere);
+        EXPECT_EQ (search.findBestOffset (source.data(), length, elsewhere, &pool), expected);
+        EXPECT_EQ (search.findBestOffset (source.data(), length, elsewhere, nullptr), expected);
+    }
+}
+
+TEST (OscilloscopeMath, SilenceAndNanNeverMoveTheWindow)
+{
+    WorkerPool pool (1);
+    scope::AlignmentSearch search;
+    const std::vector<float> silence ((size_t) scope::snapshotSize, 0.0f);
+    const auto shape = scope::resampleWindow (noise (5).data(), 0, 8192, 128);
+    EXPECT_EQ (search.findBestOffset (silence.data(), 8192, shape, &pool), 0);
+
+    auto broken = noise (7);
+    broken[3] = std::numeric_limits<float>::quiet_NaN();   // poisons the candidates that read it
+    const auto reference = scope::resampleWindow (broken.data(), 700, 8192, 128);
+    EXPECT_EQ (search.findBestOffset (broken.data(), 8192, reference, &pool), 700);
+
+    const std::vector<float> allNan ((size_t) scope::snapshotSize, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (search.findBestOffset (allNan.data(), 8192, shape, &pool), 0);
+
+    // A window of the whole snapshot has one place to be.
+    EXPECT_EQ (search.findBestOffset (broken.data(), 16384, reference, &pool), 0);
+}
+
+TEST (OscilloscopeMath, TracePointsPerColumnOrPerSample)
+{
+    std::vector<juce::Point<float>> points;
+
+    // 1000 samples over 100 columns: 10 per column, each drawn at the middle of its extremes.
+    std::vector<float> values (1000);
+
+    for (int i = 0; i < 1000; ++i)
+        values[(size_t) i] = (i % 10 == 3) ? 0.8f : (i % 10 == 7 ? -0.4f : 0.0f);
+
+    const float largest = scope::buildTracePoints (values.data(), 1000, 100, 0.0f, 200.0f, 50.0f, 80.0f, points);
+    ASSERT_EQ (points.size(), 100u);
+    EXPECT_FLOAT_EQ (points[10].x, 20.0f);
+    EXPECT_FLOAT_EQ (points[10].y, 50.0f - 80.0f * 0.2f * 0.5f);
+    EXPECT_FLOAT_EQ (largest, 8.0f);
+
+    // 10 samples over 100 columns: one point per sample across the whole width.
+    scope::buildTracePoints (values.data(), 10, 100, 5.0f, 200.0f, 50.0f, 80.0f, points);
+    ASSERT_EQ (points.size(), 10u);
+    EXPECT_FLOAT_EQ (points.front().x, 5.0f);
+    EXPECT_FLOAT_EQ (points.back().x, 205.0f);
+    EXPECT_FLOAT_EQ (points[3].y, 50.0f - 80.0f * 0.8f * 0.5f);
+
+    EXPECT_EQ (scope::buildTracePoints (values.data(), 0, 100, 0.0f, 200.0f, 50.0f, 80.0f, points), 0.0f);
+    EXPECT_TRUE (points.empty());
+    scope::buildTracePoints (values.data(), 1, 100, 0.0f, 200.0f, 50.0f, 80.0f, points);
+    ASSERT_EQ (points.size(), 1u);
+    EXPECT_TRUE (std::isfinite (points[0].x));
+}
+
+TEST (OscilloscopeMath, PeakMarkersOnTheSpan)
+{
+    struct Case
+    {
+        float left, right;
+        bool normalised, leftLouder;
+        float expectedLeft, expectedRight;
+    };
+
+    const Case cases[] = {
+        { 100.0f, 150.0f, false, false, 100.0f, 150.0f },
+        { 10.0f, 400.0f, false, false, 50.0f, 250.0f },     // clamped to the span
+        { 200.0f, 150.0f, true, true, 250.0f, 200.0f },     // louder side at 0 dB, the other keeps its distance
+        { 150.0f, 240.0f, true, false, 160.0f, 250.0f },
+        { 300.0f, 150.0f, true, true, 250.0f, 100.0f },     // measured from the unclamped marker
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto p = scope::placePeakMarkers (c.left, c.right, 50.0f, 250.0f, c.normalised, c.leftLouder);
+        EXPECT_FLOAT_EQ (p.left, c.expectedLeft);
+        EXPECT_FLOAT_EQ (p.right, c.expectedRight);
+    }
+
+    EXPECT_FLOAT_EQ (scope::markerDecibels (250.0f, 50.0f, 250.0f), 0.0f);
+    EXPECT_FLOAT_EQ (scope::markerDecibels (50.0f, 50.0f, 250.0f), -48.0f);
+    EXPECT_EQ (scope::alphaByte (-0.1f), 0);
+    EXPECT_EQ (scope::alphaByte (0.5f), 128);
+    EXPECT_EQ (scope::alphaByte (1.2f), 255);
+}

@@ -1,0 +1,234 @@
+#include "EditorTestSupport.h"
+
+#include <cmath>
+#include <vector>
+
+// The oscilloscope on an editor over the real processor: a tone goes through processBlock
+// until the capture hands over a snapshot, and the analysis pass prepares the traces from it.
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double twoPi = 6.283185307179586;
+
+std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
+{
+    std::vector<juce::Point<float>> points;
+    juce::Path::Iterator it (path);
+
+    while (it.next())
+        if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
+            points.push_back ({ it.x1, it.y1 });
+
+    return points;
+}
+
+float largestDistanceFrom (const std::vector<juce::Point<float>>& points, float centre)
+{
+    float largest = 0.0f;
+
+    for (const auto& p : points)
+        largest = juce::jmax (largest, std::abs (p.y - centre));
+
+    return largest;
+}
+} // namespace
+
+class OscilloscopeTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        processor->prepareToPlay (rate, 512);
+        openEditor();
+    }
+
+    // Feeds `extra` samples, then blocks until the capture offers a snapshot, and runs one
+    // pass on it as the timer would.
+    void pass (float leftAmplitude, float rightAmplitude, int extra = 0)
+    {
+        feed (leftAmplitude, rightAmplitude, extra);
+        processor->snapshotReady.store (false);
+
+        for (int block = 0; block < 1000 && ! processor->snapshotReady.load(); ++block)
+            feed (leftAmplitude, rightAmplitude, 32);
+
+        ASSERT_TRUE (processor->snapshotReady.load());
+        processor->audioFlowing.store (true);
+        editor->updateAnalysis();
+        processor->snapshotReady.store (false);
+    }
+
+    void feed (float left, float right, int numSamples)
+    {
+        if (numSamples <= 0)
+            return;
+
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, numSamples);
+
+        for (int i = 0; i < numSamples; ++i, ++sampleIndex)
+        {
+            const auto s = (float) std::sin (twoPi * 440.0 * (double) sampleIndex / rate);
+            buffer.setSample (0, i, left * s);
+            buffer.setSample (1, i, right * s);
+        }
+
+        processor->processBlock (buffer, midi);
+    }
+
+    juce::Image drawn()
+    {
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        editor->drawOscilloscope (g);
+        return image;
+    }
+
+    static bool allBlack (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != juce::Colour (0xff000000))
+                    return false;
+
+        return true;
+    }
+
+    float centre() const { return (float) editor->getHeight() - 0.5f * (float) editor->bottomBarHeight; }
+    float amplitude() const { return (float) editor->bottomBarHeight - 10.0f; }
+
+    juce::int64 sampleIndex = 0;
+};
+
+TEST_F (OscilloscopeTest, FirstPreparationDrawsNothing)
+{
+    feed (0.5f, 0.5f, 16384);
+    pass (0.5f, 0.5f);
+
+    EXPECT_TRUE (editor->leftTracePath.isEmpty());
+    EXPECT_TRUE (editor->rightTracePath.isEmpty());
+    EXPECT_EQ (editor->oscReferenceShape.size(), 128u);
+    EXPECT_TRUE (allBlack (drawn()));
+
+    pass (0.5f, 0.5f);
+    EXPECT_FALSE (editor->rightTracePath.isEmpty());
+    EXPECT_FALSE (allBlack (drawn()));
+}
+
+TEST_F (OscilloscopeTest, SteadySineStandsStill)
+{
+    const float level = 0.25f;
+    feed (level, level, 16384);
+    pass (level, level);
+    pass (level, level);
+
+    auto previous = pointsOf (editor->rightTracePath);
+    auto previousRaw = editor->oscRightCopy;
+    ASSERT_EQ (previous.size(), (size_t) editor->getWidth());
+    float unalignedDrift = 0.0f;
+
+    // Odd amounts of audio between the snapshots start each one at another phase.
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        SCOPED_TRACE (frame);
+        pass (level, level, 37 * frame + 11);
+
+        const auto points = pointsOf (editor->rightTracePath);
+        ASSERT_EQ (points.size(), previous.size());
+
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ (points[i].x, previous[i].x);
+            ASSERT_NEAR (points[i].y, previous[i].y, 1.0f) << "column " << i;
+        }
+
+        // Drawn from offset 0 instead, the same two snapshots would not line up.
+        for (size_t i = 0; i < 2000; ++i)
+            unalignedDrift = juce::jmax (unalignedDrift,
+                                         amplitude() * 0.5f * std::abs (editor->oscRightCopy[i] - previousRaw[i]));
+
+        previous = points;
+        previousRaw = editor->oscRightCopy;
+    }
+
+    EXPECT_GT (unalignedDrift, 5.0f);
+}
+
+TEST_F (OscilloscopeTest, SilenceGivesFlatTracesThatFadeOut)
+{
+    feed (0.0f, 0.0f, 16384);
+    pass (0.0f, 0.0f);
+    pass (0.0f, 0.0f);
+
+    for (const auto* path : { &editor->leftTracePath, &editor->rightTracePath })
+        for (const auto& p : pointsOf (*path))
+            ASSERT_EQ (p.y, centre());
+
+    EXPECT_FALSE (editor->leftTraceVisible);
+    EXPECT_FALSE (editor->rightTraceVisible);
+
+    editor->leftTraceAlpha = editor->rightTraceAlpha = 1.0f;
+    drawn();
+    EXPECT_FLOAT_EQ (editor->leftTraceAlpha, 0.95f);
+    drawn();
+    EXPECT_FLOAT_EQ (editor->rightTraceAlpha, 0.90f);
+}
+
+TEST_F (OscilloscopeTest, TracesHaveAPointPerColumnOrPerSample)
+{
+    struct Case
+    {
+        int window;
+        size_t points;
+    };
+
+    feed (0.5f, 0.5f, 16384);
+    pass (0.5f, 0.5f);
+
+    for (const auto& c : { Case { 8192, (size_t) editor->getWidth() }, Case { 512, 512 } })
+    {
+        SCOPED_TRACE (c.window);
+        editor->oscWindowValue = c.window;
+        pass (0.5f, 0.5f);
+        const auto points = pointsOf (editor->leftTracePath);
+        ASSERT_EQ (points.size(), c.points);
+        EXPECT_FLOAT_EQ (points.front().x, 0.0f);
+        EXPECT_LE (points.back().x, (float) editor->getWidth());
+    }
+}
+
+TEST_F (OscilloscopeTest, NormalisedViewPutsTheLouderSideAtFullScale)
+{
+    // A window shorter than the strip draws every sample, the loudest one included.
+    editor->oscWindowValue = 512;
+    editor->oscNormalized = true;
+    editor->oscPeakActive = true;
+    feed (0.5f, 0.125f, 16384);
+    pass (0.5f, 0.125f);
+    pass (0.5f, 0.125f);
+
+    EXPECT_TRUE (editor->oscLeftLouder);
+    EXPECT_NEAR (largestDistanceFrom (pointsOf (editor->leftTracePath), centre()), amplitude() / 2.0f, 0.01f);
+    EXPECT_NEAR (largestDistanceFrom (pointsOf (editor->rightTracePath), centre()), amplitude() / 8.0f, 0.01f);
+
+    // With the meters running, the louder side's peak dots reach the strip's outer limits and
+    // turn white (0 dB).
+    juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+
+    for (int paint = 0; paint < 30; ++paint)
+    {
+        feed (0.5f, 0.125f, 384);
+        juce::Graphics g (image);
+        editor->drawLevelMeters (g);
+        editor->drawOscilloscope (g);
+    }
+
+    const float h = (float) editor->getHeight(), b = (float) editor->bottomBarHeight;
+    const int dotX = (int) ((float) editor->getWidth() / 2.0f - 3.0f);
+
+    for (int y : { (int) (h - b + 5.0f), (int) (h - 5.0f) })
+    {
+        const auto pixel = image.getPixelAt (dotX, y);
+        EXPECT_GT (juce::jmin (pixel.getRed(), pixel.getGreen(), pixel.getBlue()), 200) << "dot at " << y;
+    }
+}
