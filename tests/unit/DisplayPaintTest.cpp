@@ -2,8 +2,10 @@
 
 #include "display/DisplayMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 // What paint puts where: the spectrum, overlays, top bar and icons, rendered into an image
 // from the real processor and analysis.
@@ -240,15 +242,35 @@ TEST_F (DisplayTest, LevelToggleIconsAreDrawnInsideTheirHitRectangles)
         image = render();
 
     ASSERT_EQ (editor->levelToggleIconAlpha, 1.0f);
-
-    // The paint's own hit rectangles cover everything it drew around the level texts.
     const auto left = editor->levelTextBounds[0].getSmallestIntegerContainer();
     const auto right = editor->levelTextBounds[1].getSmallestIntegerContainer();
-    EXPECT_FALSE (litPixels (image, left, 100).empty());
-    EXPECT_FALSE (litPixels (image, right, 100).empty());
 
-    for (auto p : litPixels (image, { 280, 50, 120, 40 }, 20))
+    // The same frame with the icons faded out: the meters drawn around them stay, so the
+    // difference is what the icons drew.
+    const auto hoveredState = std::make_tuple (editor->levelToggleIconAlpha, editor->levelToggleIconSize,
+                                               editor->levelToggleIdleTicks, editor->levelToggleFadingIn);
+    editor->rmsReadoutHovered = false;
+    editor->levelToggleFadingIn = false;
+    editor->levelToggleIconAlpha = 0.0f;
+    editor->levelToggleIconSize = 0.0f;
+    const auto withoutIcons = render();
+
+    std::vector<juce::Point<int>> drawn;
+    for (int y = 0; y < editor->topBarHeight; ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (std::abs (brightness (image, x, y) - brightness (withoutIcons, x, y)) > 20)
+                drawn.push_back ({ x, y });
+
+    // The paint's own hit rectangles cover everything it drew for the icons.
+    ASSERT_FALSE (drawn.empty());
+    EXPECT_TRUE (std::any_of (drawn.begin(), drawn.end(), [&] (auto p) { return left.contains (p); }));
+    EXPECT_TRUE (std::any_of (drawn.begin(), drawn.end(), [&] (auto p) { return right.contains (p); }));
+
+    for (auto p : drawn)
         EXPECT_TRUE (left.expanded (1).contains (p) || right.expanded (1).contains (p)) << p.x << "," << p.y;
+
+    std::tie (editor->levelToggleIconAlpha, editor->levelToggleIconSize, editor->levelToggleIdleTicks,
+              editor->levelToggleFadingIn) = hoveredState;
 
     // A click request shrinks the icons and flips the stored setting once.
     const auto shown = editor->showRmsTextValues;
