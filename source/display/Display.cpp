@@ -317,7 +317,7 @@ void MORVANEAudioProcessorEditor::drawHeadphoneIndicator (juce::Graphics& g)
     const juce::Rectangle<float> square ((float) (getWidth() - 24) + o, 40.0f + o, d, d);
     const auto centre = square.getCentre();
     // The clip-glow ring's average, the colour the meters' glow last settled on.
-    const auto glow = display::averageColour (clipGlowHistory.red, clipGlowHistory.green, clipGlowHistory.blue);
+    const auto glow = averageColour5 (clipGlowHistory);
 
     if (! audioProcessor.headphoneMode.load (std::memory_order_relaxed))
     {

@@ -361,25 +361,4 @@ void LevelToggleFade::hide (bool textsShown)
     idleTicks = 0;
     boxAlpha = textsShown ? 1.0f : 0.0f;
 }
-
-juce::Colour averageColour (const juce::Array<float>& red, const juce::Array<float>& green,
-                            const juce::Array<float>& blue)
-{
-    const auto n = juce::jmin (red.size(), green.size(), blue.size());
-
-    if (n == 0)
-        return juce::Colour (0xff000000);
-
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-
-    for (int i = 0; i < n; ++i)
-    {
-        r += red.getUnchecked (i);
-        g += green.getUnchecked (i);
-        b += blue.getUnchecked (i);
-    }
-
-    return juce::Colour::fromFloatRGBA (clampToUnit (r / (float) n), clampToUnit (g / (float) n),
-                                        clampToUnit (b / (float) n), 1.0f);
-}
 } // namespace display

@@ -179,10 +179,6 @@ struct LevelToggleFade
     void hide (bool textsShown);
 };
 
-// The average of a colour ring: the glow colour of the headphone indicator.
-juce::Colour averageColour (const juce::Array<float>& red, const juce::Array<float>& green,
-                            const juce::Array<float>& blue);
-
 // Perceived brightness (Rec. 709 luma) at which the coloured logo gives way to its shadow.
 constexpr float logoBrightnessLimit = 0.6f;
 } // namespace display

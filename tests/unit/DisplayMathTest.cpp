@@ -323,14 +323,3 @@ TEST (DisplayMath, LevelToggleIconsGrowHoldAndToggle)
     EXPECT_EQ (clicked.iconAlpha, 0.0f);
     EXPECT_EQ (clicked.boxAlpha, 1.0f);
 }
-
-TEST (DisplayMath, AverageOfAColourRing)
-{
-    juce::Array<float> red { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }, green { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f },
-        blue { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
-    const auto colour = display::averageColour (red, green, blue);
-    EXPECT_EQ (colour.getRed(), 51);
-    EXPECT_EQ (colour.getGreen(), 128);
-    EXPECT_EQ (colour.getAlpha(), 255);
-    EXPECT_EQ (display::averageColour ({}, {}, {}), juce::Colour (0xff000000));
-}
