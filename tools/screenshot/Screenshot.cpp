@@ -75,14 +75,18 @@ juce::File frameFile (const Options& o, int frame)
                                     + juce::String::formatted ("-%04d", frame) + o.output.getFileExtension());
 }
 
-bool writeFrame (MORVANEAudioProcessorEditor& editor, const juce::File& file)
+// The window's animations (meter markers, fades, matrix cells) advance once per paint, so
+// every frame is painted as a host would, whether or not it is written.
+juce::Image paintFrame (MORVANEAudioProcessorEditor& editor)
 {
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
-    }
+    juce::Graphics g (image);
+    editor.paintEntireComponent (g, true);
+    return image;
+}
 
+bool writeFrame (const juce::Image& image, const juce::File& file)
+{
     file.deleteFile();
     juce::FileOutputStream stream (file);
 
@@ -137,13 +141,13 @@ int run (const Options& o)
         signal->render (buffer);
         processor.processBlock (buffer, midi);
         editor->timerCallback (1);
+        const auto image = paintFrame (*editor);
 
         if (o.every > 0 && frame % o.every == 0)
-            ok = writeFrame (*editor, frameFile (o, frame));
+            ok = writeFrame (image, frameFile (o, frame));
+        else if (o.every <= 0 && frame == o.frames)
+            ok = writeFrame (image, o.output);
     }
-
-    if (ok && o.every <= 0)
-        ok = writeFrame (*editor, o.output);
 
     editor.reset();
     processor.releaseResources();
