@@ -4,8 +4,10 @@
 #include "EditorTypes.h"
 #include "EditorMath.h"
 #include "../display/AnalysisEngine.h"
+#include "../display/MatrixMath.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -366,6 +368,36 @@ public:
 
     //==============================================================================
     // Matrix view and side panel (MatrixView.cpp, SidePanel.cpp)
+    std::vector<std::vector<juce::Colour>> cellColours;
+    std::vector<std::vector<float>> cellSizes;
+    std::vector<matrix::PeakCell> rowPeakCells;
+    std::vector<std::deque<float>> rowNoteHistories;
+    bool noteModeSwitchPending = false;
+    float trackingBandButtonAlpha = 0.0f;
+
+    // The matrix shares its rows out over the analysis' worker pool, or computes them all on
+    // the message thread; the pool is faster here (see bench/PaintBench.cpp).
+    bool matrixRowsOnWorkerPool = true;
+    matrix::PassData matrixPass;
+
+    // Thread bodies: each computes its share of rows into its own batches.
+    void renderMatrixRowsFilled (int firstRow, int endRow, matrix::ColourBatches& destination);
+    void renderMatrixRowsScaled (int workerIndex, int firstRow, int endRow);
+    void renderSidePanelRows (int workerIndex, int firstRow, int endRow);
+
+    // Parts of the matrix pass
+    void prepareMatrixPass (int width, int displayWidth, int displayHeight);
+    void updateCellArrays();
+    void updateRowNoteHistories();
+    void updateRowPeakCells();
+    void drawReadoutHighlight (juce::Graphics& g, int width);
+    void drawBandEdgeMarks (juce::Graphics& g);
+    void computeMatrixShares (bool stripToo);
+    void drawMatrixBatches (juce::Graphics& g);
+    void drawSidePanelStrip (juce::Graphics& g);
+    void drawBandLabels (juce::Graphics& g);
+    juce::String rowLabelText (int row);
+    void fillBatches (juce::Graphics& g, const matrix::MergedBatches& batches, float alpha);
 
     //==============================================================================
     // Level meters, glows and oscilloscope (LevelMeterDisplay.cpp, Oscilloscope.cpp)
