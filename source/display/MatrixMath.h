@@ -243,7 +243,6 @@ struct PassData
     // One entry per share of rows.
     std::vector<ColourBatches> cellBatches, gridBatches, stripBatches, stripGridBatches;
     MergedBatches mergedCells, mergedGrid, mergedStrip, mergedStripGrid;
-    juce::RectangleList<float> drawList;
 
     void prepareShares (int shares);
 };

@@ -447,17 +447,15 @@ void MORVANEAudioProcessorEditor::renderSidePanelRows (int workerIndex, int firs
 //==============================================================================
 void MORVANEAudioProcessorEditor::fillBatches (juce::Graphics& g, const matrix::MergedBatches& batches, float alpha)
 {
-    auto& list = matrixPass.drawList;
-
+    // One colour change per batch. The rectangles are filled one by one: the framework fills a
+    // lone rectangle directly, while a rectangle list first becomes an edge table, which costs
+    // far more for the thousands of cells of a large matrix.
     for (const auto& batch : batches.getBatches())
     {
-        list.clear();
+        g.setColour (alpha < 0.0f ? batch.colour : batch.colour.withAlpha (matrix::clampToUnit (alpha)));
 
         for (int i = batch.begin; i < batch.end; ++i)
-            list.addWithoutMerging (batches.areas()[i]);
-
-        g.setColour (alpha < 0.0f ? batch.colour : batch.colour.withAlpha (matrix::clampToUnit (alpha)));
-        g.fillRectList (list);
+            g.fillRect (batches.areas()[i]);
     }
 }
 

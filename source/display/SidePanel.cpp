@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 // The side panel's decoration around its controls: slider icons, the level legend (or the
 // colour picker's hue and shade bars), colour strips by the colour buttons, the band-labels
@@ -29,16 +30,15 @@ juce::Colour opaqueColour (const std::vector<juce::uint8>& rgb)
 }
 } // namespace
 
-void MORVANEAudioProcessorEditor::drawSidePanelIconsAndLegend (juce::Graphics& g)
+void MORVANEAudioProcessorEditor::drawSidePanelIcons (juce::Graphics& g)
 {
     const auto width = getWidth();
     const auto height = getHeight();
-    const auto top = topBarHeight;
     const auto spw = sidePanelWidth;
     const auto cl = (float) (width - (spw * 3) / 8);
     const auto cr = (float) (width - spw / 8);
     const auto yb = (int) ((float) height - 12.0f - 90.0f);
-    const auto ym = (float) ((top + yb) / 2 - 3);
+    const auto ym = (float) ((topBarHeight + yb) / 2 - 3);
     const auto pi = juce::MathConstants<float>::pi;
 
     g.setColour (lightGrey);
@@ -78,6 +78,54 @@ void MORVANEAudioProcessorEditor::drawSidePanelIconsAndLegend (juce::Graphics& g
     // Knob: slope.
     outlinedDisc (g, cr, ym, 12.0f, true);
     g.fillRoundedRectangle (cr - 12.0f, ym - 1.2f, 24.0f, 2.4f, 1.2f);
+}
+
+void MORVANEAudioProcessorEditor::drawSidePanelIconsAndLegend (juce::Graphics& g)
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const auto top = topBarHeight;
+    const auto spw = sidePanelWidth;
+
+    // The icons only move with the window's geometry, and drawing their outlines and dots
+    // costs more than the whole matrix, so they are drawn once into a picture that each paint
+    // copies. Whole-pixel offsets keep the copy identical to drawing them in place.
+    const auto yb = (int) ((float) height - 12.0f - 90.0f);
+    const auto ym = (top + yb) / 2 - 3;
+    const auto iconTop = juce::jmin (ym, yb, height - 95) - 16;
+    const auto iconBottom = juce::jmax (ym, yb, height - 95) + 16;
+    const auto iconLeft = width - (spw * 3) / 8 - 16;
+    const juce::Rectangle<int> iconArea (iconLeft, iconTop, juce::jmax (0, width - iconLeft), iconBottom - iconTop);
+    const auto iconKey = std::make_tuple (width, height, top, spw);
+
+    if (iconArea.getWidth() > 0 && iconArea.getHeight() > 0 && (! sidePanelIconImage.isValid() || iconKey != sidePanelIconKey))
+    {
+        sidePanelIconImage = juce::Image (juce::Image::ARGB, iconArea.getWidth(), iconArea.getHeight(), true);
+        juce::Graphics cache (sidePanelIconImage);
+        cache.setOrigin (-iconArea.getPosition());
+        drawSidePanelIcons (cache);
+        sidePanelIconKey = iconKey;
+    }
+
+    // Only the two bands that hold icons are copied: blending transparent pixels costs too.
+    if (sidePanelIconImage.isValid())
+    {
+        const auto lowTop = juce::jmin (yb, height - 95) - 16;
+        const juce::Rectangle<int> bands[] = {
+            { iconArea.getX(), ym - 16, iconArea.getWidth(), 32 },
+            { iconArea.getX(), lowTop, iconArea.getWidth(), juce::jmax (yb, height - 95) + 16 - lowTop },
+        };
+
+        for (auto band : bands)
+        {
+            band = band.getIntersection (iconArea);
+
+            if (! band.isEmpty())
+                g.drawImage (sidePanelIconImage, band.getX(), band.getY(), band.getWidth(), band.getHeight(),
+                             band.getX() - iconArea.getX(), band.getY() - iconArea.getY(), band.getWidth(),
+                             band.getHeight());
+        }
+    }
 
     // Legend, or the colour picker's bars in its place.
     const auto lx = (float) (width - (spw * 5) / 8 - 6);

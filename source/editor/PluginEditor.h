@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -375,9 +376,10 @@ public:
     bool noteModeSwitchPending = false;
     float trackingBandButtonAlpha = 0.0f;
 
-    // The matrix shares its rows out over the analysis' worker pool, or computes them all on
-    // the message thread; the pool is faster here (see bench/PaintBench.cpp).
-    bool matrixRowsOnWorkerPool = true;
+    // The matrix can share its rows out over the analysis' worker pool, but even 49 x 90
+    // cells take only tens of microseconds, less than handing them over and back costs
+    // (bench/PaintBench.cpp, BM_MatrixPassOnly), so they run on the message thread.
+    bool matrixRowsOnWorkerPool = false;
     matrix::PassData matrixPass;
 
     // Thread bodies: each computes its share of rows into its own batches.
@@ -398,6 +400,11 @@ public:
     void drawBandLabels (juce::Graphics& g);
     juce::String rowLabelText (int row);
     void fillBatches (juce::Graphics& g, const matrix::MergedBatches& batches, float alpha);
+
+    // The side panel's four slider icons, drawn into a picture whenever the geometry changes.
+    void drawSidePanelIcons (juce::Graphics& g);
+    juce::Image sidePanelIconImage;
+    std::tuple<int, int, int, int> sidePanelIconKey;
 
     //==============================================================================
     // Level meters, glows and oscilloscope (LevelMeterDisplay.cpp, Oscilloscope.cpp)

@@ -228,7 +228,9 @@ TEST (MatrixMath, MergedBatchesGroupEveryRectangleByColourAndReuseTheirStorage)
         merged.merge (parts);
 
         if (alloc_count::isAvailable())
+        {
             EXPECT_EQ (allocations.count(), 0u);
+        }
     }
 
     ASSERT_EQ (merged.getBatches().size(), 1u);

@@ -131,3 +131,39 @@ TEST_F (SidePanelTest, TheTrackingBandButtonFillsWhileLockedAndNeverBelowTheBand
     EXPECT_NEAR (editor->trackingBandButtonAlpha, 0.75f, 1.0e-6f);
     EXPECT_GT (brightness (render().getPixelAt (inside.x, inside.y)), unlit + 10);
 }
+
+TEST_F (SidePanelTest, TheIconPictureMatchesIconsDrawnInPlaceAndFollowsTheWindowSize)
+{
+    editor->colourOneRgb = { 1, 2 };   // no legend: only the icons
+
+    for (const auto size : { juce::Point<int> (714, 595), juce::Point<int> (900, 700), juce::Point<int> (714, 595) })
+    {
+        editor->setSize (size.x, size.y);
+        editor->resized();
+
+        juce::Image copied (juce::Image::RGB, size.x, size.y, true), drawn (juce::Image::RGB, size.x, size.y, true);
+        {
+            juce::Graphics g (copied);
+            editor->drawSidePanelIconsAndLegend (g);
+        }
+        {
+            juce::Graphics g (drawn);
+            editor->drawSidePanelIcons (g);
+        }
+
+        int lit = 0, differing = 0;
+
+        for (int y = 0; y < size.y; ++y)
+        {
+            for (int x = size.x - editor->sidePanelWidth; x < size.x; ++x)
+            {
+                const auto a = copied.getPixelAt (x, y), b = drawn.getPixelAt (x, y);
+                lit += brightness (b) > 0 ? 1 : 0;
+                differing += std::abs (a.getRed() - b.getRed()) > 1 || std::abs (a.getBlue() - b.getBlue()) > 1 ? 1 : 0;
+            }
+        }
+
+        EXPECT_GT (lit, 300) << size.toString();
+        EXPECT_EQ (differing, 0) << size.toString();
+    }
+}
