@@ -24,6 +24,14 @@ int toIndex (float value, int low, int high) noexcept
     return (int) value;
 }
 
+int truncateToInt (float value) noexcept
+{
+    if (std::isnan (value))
+        return 0;
+
+    return (int) juce::jlimit (-1.0e9f, 1.0e9f, value);
+}
+
 //==============================================================================
 int columnCountFor (int numColumnsValue) noexcept
 {
@@ -286,12 +294,7 @@ int legendDecibels (float pointerY, float legendTop, float legendBottom) noexcep
     if (! (legendBottom != legendTop))
         return 0;
 
-    const auto db = juce::jmap (pointerY, legendTop, legendBottom, 0.0f, -96.0f);
-
-    if (! std::isfinite (db))
-        return 0;
-
-    return (int) juce::jlimit (-1.0e6f, 1.0e6f, db);
+    return truncateToInt (juce::jmap (pointerY, legendTop, legendBottom, 0.0f, -96.0f));
 }
 
 bool ValueTextFade::step (bool refreshed) noexcept

@@ -22,6 +22,9 @@ float clampToUnit (float value) noexcept;
 // float so a huge value or an infinity cannot overflow the conversion; NaN gives `low`.
 int toIndex (float value, int low, int high) noexcept;
 
+// A value shown as a whole number: truncated toward zero, NaN as 0, infinities at +-1e9.
+int truncateToInt (float value) noexcept;
+
 //==============================================================================
 // Column and row counts the matrix uses for the slider values: at least 5 columns and odd,
 // so there is a centre column; at least 10 rows and a multiple of 10, so ten bands share

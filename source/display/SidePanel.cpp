@@ -230,8 +230,7 @@ void MORVANEAudioProcessorEditor::drawSliderValueText (juce::Graphics& g)
         if (brightnessFloorSlider.isMouseOverOrDragging())
             return juce::String (brightnessFloorValue, 2);
         if (dynamicRangeSlider.isMouseOverOrDragging())
-            return dB (juce::String ((int) juce::jlimit (-1.0e6f, 1.0e6f,
-                                                         20.0f * std::log10 (2.0f * dynamicRangeValue) - 6.0f)));
+            return dB (juce::String (matrix::truncateToInt (20.0f * std::log10 (2.0f * dynamicRangeValue) - 6.0f)));
 
         for (auto* slider : { &numRowsSlider, &alphaDecaySlider, &numColumnsSlider, &oscWindowSlider })
             if (slider->isMouseOverOrDragging())

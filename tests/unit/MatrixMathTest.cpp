@@ -20,6 +20,12 @@ TEST (MatrixMath, ConversionsToIntAndUnitClampInFloatAndMapNaNLow)
     for (const auto& c : cases)
         EXPECT_EQ (matrix::toIndex (c.value, 0, 90), c.expected) << c.value;
 
+    struct Shown { float value; int expected; };
+    const Shown shown[] = { { notANumber, 0 }, { -infinity, -1000000000 }, { -7.9f, -7 }, { 7.9f, 7 }, { 5.0e20f, 1000000000 } };
+
+    for (const auto& c : shown)
+        EXPECT_EQ (matrix::truncateToInt (c.value), c.expected) << c.value;
+
     EXPECT_EQ (matrix::clampToUnit (notANumber), 0.0f);
     EXPECT_EQ (matrix::clampToUnit (-0.5f), 0.0f);
     EXPECT_EQ (matrix::clampToUnit (infinity), 1.0f);
