@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "support/ProcessorHarness.h"
 
 #include <cmath>
 #include <vector>
@@ -51,26 +52,24 @@ protected:
 
     void feed (const std::vector<Tone>& tones, int numSamples)
     {
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> buffer (2, numSamples);
-        const double twoPi = 6.283185307179586;
+        harness::StereoSignal signal;
+        signal.left.assign ((size_t) numSamples, 0.0f);
+        signal.right.assign ((size_t) numSamples, 0.0f);
 
-        for (int i = 0; i < numSamples; ++i, ++sampleIndex)
+        for (const auto& t : tones)
         {
-            double l = 0.0, r = 0.0;
+            const auto step = 6.283185307179586 * t.frequency / rate;
 
-            for (const auto& t : tones)
+            for (int i = 0; i < numSamples; ++i)
             {
-                const double s = std::sin (twoPi * t.frequency * (double) sampleIndex / rate);
-                l += t.left * s;
-                r += t.right * s;
+                const auto s = std::sin (step * (double) (sampleIndex + i));
+                signal.left[(size_t) i] += (float) (t.left * s);
+                signal.right[(size_t) i] += (float) (t.right * s);
             }
-
-            buffer.setSample (0, i, (float) l);
-            buffer.setSample (1, i, (float) r);
         }
 
-        processor->processBlock (buffer, midi);
+        sampleIndex += numSamples;
+        harness::process (*processor, signal, { numSamples });
     }
 
     juce::Image render()
