@@ -2,8 +2,10 @@
 
 #include "editor/PluginEditor.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 // Whole paints of the window on a steady music-like signal, against one full-window fillAll
 // of the same image in the same run. Compare ratios, not absolute times: the machine these
@@ -148,7 +150,8 @@ void BM_PaintLargestMatrix (benchmark::State& state)
 
 // The matrix pass alone (strip and band labels included) at the default window size, with
 // the default cells (0) or the largest matrix of 49 x 90 (1), on the pool or not: the measure
-// behind `matrixRowsOnWorkerPool`.
+// behind `matrixRowsOnWorkerPool`. With "gap" 1 the passes come 8 ms apart as paints do, so
+// the pool's helper has gone to sleep by the next one; with 0 they come back to back.
 void BM_MatrixPassOnly (benchmark::State& state)
 {
     Window window (714, 595, View::matrixWithSidePanel);
@@ -161,12 +164,20 @@ void BM_MatrixPassOnly (benchmark::State& state)
     }
 
     juce::Graphics g (window.image);
+    const auto paced = state.range (2) != 0;
 
     for (int i = 0; i < 50; ++i)
         window.editor->drawMatrix (g);
 
     for (auto _ : state)
     {
+        if (paced)
+        {
+            state.PauseTiming();
+            std::this_thread::sleep_for (std::chrono::milliseconds (8));
+            state.ResumeTiming();
+        }
+
         window.editor->drawMatrix (g);
         benchmark::DoNotOptimize (window.image.getPixelData());
     }
@@ -201,9 +212,6 @@ BENCHMARK (BM_PaintLargestMatrix)
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SidePanelOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MatrixPassOnly)
-    ->ArgNames ({ "pool", "largest" })
-    ->Args ({ 1, 0 })
-    ->Args ({ 0, 0 })
-    ->Args ({ 1, 1 })
-    ->Args ({ 0, 1 })
+    ->ArgNames ({ "pool", "largest", "gap" })
+    ->ArgsProduct ({ { 1, 0 }, { 0, 1 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);

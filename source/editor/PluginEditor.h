@@ -376,9 +376,10 @@ public:
     bool noteModeSwitchPending = false;
     float trackingBandButtonAlpha = 0.0f;
 
-    // The matrix can share its rows out over the analysis' worker pool, but even 49 x 90
-    // cells take only tens of microseconds, less than handing them over and back costs
-    // (bench/PaintBench.cpp, BM_MatrixPassOnly), so they run on the message thread.
+    // The matrix can share its rows out over the analysis' worker pool, but paints come 8 ms
+    // apart, by when the pool's helper sleeps, and waking it costs more than the few tens of
+    // microseconds even 49 x 90 cells take (bench/PaintBench.cpp, BM_MatrixPassOnly with
+    // "gap"), so they run on the message thread.
     bool matrixRowsOnWorkerPool = false;
     matrix::PassData matrixPass;
 
