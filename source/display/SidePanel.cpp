@@ -1,9 +1,268 @@
 #include "editor/PluginEditor.h"
 
-// The side panel's decoration: slider icons, level legend or colour-picker bars, colour strips,
-// band-labels toggle, tracking-band button and slider value text. Not drawn yet.
+#include <cmath>
+#include <optional>
+#include <tuple>
 
-void MORVANEAudioProcessorEditor::drawSidePanelIconsAndLegend (juce::Graphics&) {}
-void MORVANEAudioProcessorEditor::drawColourStrips (juce::Graphics&) {}
-void MORVANEAudioProcessorEditor::drawSidePanelTopBarButtons (juce::Graphics&) {}
-void MORVANEAudioProcessorEditor::drawSliderValueText (juce::Graphics&) {}
+// The side panel's decoration around its controls: slider icons, the level legend (or the
+// colour picker's hue and shade bars), colour strips by the colour buttons, the band-labels
+// toggle, the tracking-band button and the value text of the slider under the pointer.
+
+namespace
+{
+const juce::Colour lightGrey { 0xffd3d3d3 };
+const juce::Colour buttonGrey { 0xff282828 };
+
+void outlinedDisc (juce::Graphics& g, float centreX, float centreY, float diameter, bool filled)
+{
+    const juce::Rectangle<float> circle (centreX - diameter / 2.0f, centreY - diameter / 2.0f, diameter, diameter);
+    g.drawEllipse (circle, 2.0f);
+
+    if (filled)
+        g.fillEllipse (circle);
+}
+
+bool holdsRgb (const std::vector<juce::uint8>& rgb) { return rgb.size() == 3; }
+
+juce::Colour opaqueColour (const std::vector<juce::uint8>& rgb)
+{
+    return holdsRgb (rgb) ? juce::Colour (rgb[0], rgb[1], rgb[2]) : juce::Colours::black;
+}
+} // namespace
+
+void MORVANEAudioProcessorEditor::drawSidePanelIcons (juce::Graphics& g)
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const auto spw = sidePanelWidth;
+    const auto cl = (float) (width - (spw * 3) / 8);
+    const auto cr = (float) (width - spw / 8);
+    const auto yb = (int) ((float) height - 12.0f - 90.0f);
+    const auto ym = (float) ((topBarHeight + yb) / 2 - 3);
+    const auto pi = juce::MathConstants<float>::pi;
+
+    g.setColour (lightGrey);
+
+    // Sun: brightness floor.
+    outlinedDisc (g, cl, (float) yb, 12.0f, true);
+
+    for (int j = 0; j < 8; ++j)
+    {
+        const auto angle = (float) j * pi / 4.0f;
+        g.fillEllipse (cl + 11.0f * std::cos (angle) - 1.5f, (float) yb + 11.0f * std::sin (angle) - 1.5f, 3.0f, 3.0f);
+    }
+
+    // Half disc: dynamic range.
+    outlinedDisc (g, cl, ym, 12.0f, false);
+    {
+        juce::Path half;
+        half.startNewSubPath (cl, ym);
+        half.addCentredArc (cl, ym, 6.0f, 6.0f, 0.0f, 3.0f * pi / 2.0f, 5.0f * pi / 2.0f, false);
+        half.closeSubPath();
+        g.fillPath (half);
+    }
+
+    // Arcs: input gain.
+    {
+        juce::Path arcs;
+        const auto y = (float) height - 95.0f;
+        const float radii[] = { 6.0f, 9.0f, 12.0f };
+        const float drops[] = { 4.0f, 2.0f, 0.0f };
+
+        for (int i = 0; i < 3; ++i)
+            arcs.addCentredArc (cr, y + drops[i], radii[i], radii[i], 0.0f, 7.0f * pi / 4.0f, 9.0f * pi / 4.0f, true);
+
+        g.strokePath (arcs, juce::PathStrokeType (2.0f));
+    }
+
+    // Knob: slope.
+    outlinedDisc (g, cr, ym, 12.0f, true);
+    g.fillRoundedRectangle (cr - 12.0f, ym - 1.2f, 24.0f, 2.4f, 1.2f);
+}
+
+void MORVANEAudioProcessorEditor::drawSidePanelIconsAndLegend (juce::Graphics& g)
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const auto top = topBarHeight;
+    const auto spw = sidePanelWidth;
+
+    // The icons only move with the window's geometry, and drawing their outlines and dots
+    // costs more than the whole matrix, so they are drawn once into a picture that each paint
+    // copies. Whole-pixel offsets keep the copy identical to drawing them in place.
+    const auto yb = (int) ((float) height - 12.0f - 90.0f);
+    const auto ym = (top + yb) / 2 - 3;
+    const auto iconTop = juce::jmin (ym, yb, height - 95) - 16;
+    const auto iconBottom = juce::jmax (ym, yb, height - 95) + 16;
+    const auto iconLeft = width - (spw * 3) / 8 - 16;
+    const juce::Rectangle<int> iconArea (iconLeft, iconTop, juce::jmax (0, width - iconLeft), iconBottom - iconTop);
+    const auto iconKey = std::make_tuple (width, height, top, spw);
+
+    if (iconArea.getWidth() > 0 && iconArea.getHeight() > 0 && (! sidePanelIconImage.isValid() || iconKey != sidePanelIconKey))
+    {
+        sidePanelIconImage = juce::Image (juce::Image::ARGB, iconArea.getWidth(), iconArea.getHeight(), true);
+        juce::Graphics cache (sidePanelIconImage);
+        cache.setOrigin (-iconArea.getPosition());
+        drawSidePanelIcons (cache);
+        sidePanelIconKey = iconKey;
+    }
+
+    // Only the two bands that hold icons are copied: blending transparent pixels costs too.
+    if (sidePanelIconImage.isValid())
+    {
+        const auto lowTop = juce::jmin (yb, height - 95) - 16;
+        const juce::Rectangle<int> bands[] = {
+            { iconArea.getX(), ym - 16, iconArea.getWidth(), 32 },
+            { iconArea.getX(), lowTop, iconArea.getWidth(), juce::jmax (yb, height - 95) + 16 - lowTop },
+        };
+
+        for (auto band : bands)
+        {
+            band = band.getIntersection (iconArea);
+
+            if (! band.isEmpty())
+                g.drawImage (sidePanelIconImage, band.getX(), band.getY(), band.getWidth(), band.getHeight(),
+                             band.getX() - iconArea.getX(), band.getY() - iconArea.getY(), band.getWidth(),
+                             band.getHeight());
+        }
+    }
+
+    // Legend, or the colour picker's bars in its place.
+    const auto lx = (float) (width - (spw * 5) / 8 - 6);
+    const auto ly = (float) (top + 4);
+    const auto lh = (float) height - 12.0f - 12.0f - 6.0f - ly - 90.0f;
+
+    if (! colourPickerOpen)
+    {
+        if (! holdsRgb (colourOneRgb) || ! holdsRgb (colourTwoRgb))
+            return;
+
+        if (! gradientImagesBuilt)
+            rebuildGradientImages();
+
+        g.setColour (opaqueColour (colourOneRgb));
+        g.fillRoundedRectangle (lx - 1.0f, ly - 4.0f, 14.0f, 8.0f, 4.0f);
+        g.setColour (juce::Colours::black);
+        g.fillRect (lx - 1.0f, ly, 14.0f, 4.0f);
+
+        if (levelLegendImage.isValid())
+            g.drawImageAt (levelLegendImage, (int) (lx - 1.0f), (int) ly);
+
+        gradientImagesBuilt = true;
+        return;
+    }
+
+    const auto barBottom = ly + lh + 7.0f;
+    g.setGradientFill (matrix::hueBarGradient (lx, (float) top, barBottom));
+    g.fillRoundedRectangle (lx - 1.0f, (float) top, 14.0f, lh + 7.0f, 4.0f);
+
+    auto position = 0.0f;
+
+    if (selectedColourButton == &colourOneButton)
+        position = (float) readDouble ("lastSliderPositionColorOne");
+    else if (selectedColourButton == &colourTwoButton)
+        position = (float) readDouble ("lastSliderPositionColorTwo");
+
+    const auto hue = matrix::getGradientColourAt (matrix::hueScale(), position);
+    juce::ColourGradient shades (juce::Colours::white, lx, (float) top, juce::Colours::black, lx, barBottom, false);
+    shades.addColour (0.5, hue);
+    g.setGradientFill (shades);
+    g.fillRoundedRectangle (lx - 8.0f, (float) top, 4.0f, lh + 7.0f, 4.0f);
+    g.fillRoundedRectangle (lx + 16.0f, (float) top, 4.0f, lh + 7.0f, 4.0f);
+}
+
+void MORVANEAudioProcessorEditor::drawColourStrips (juce::Graphics& g)
+{
+    if (! holdsRgb (colourOneRgb) || ! holdsRgb (colourTwoRgb))
+        return;
+
+    const auto one = colourOneButton.getBounds().toFloat();
+    const auto two = colourTwoButton.getBounds().toFloat();
+
+    g.setColour (opaqueColour (colourOneRgb));
+    g.fillRoundedRectangle (one.getX(), one.getBottom() + 2.0f, one.getWidth(), 4.0f, 2.0f);
+    g.setColour (opaqueColour (colourTwoRgb));
+    g.fillRoundedRectangle (two.getX(), two.getY() - 6.0f, two.getWidth(), 4.0f, 2.0f);
+}
+
+void MORVANEAudioProcessorEditor::drawSidePanelTopBarButtons (juce::Graphics& g)
+{
+    // Band-labels toggle above the strip column.
+    const auto stripX = getWidth() - (sidePanelWidth * 7) / 8 + 4;
+    bandLabelsToggleBounds = { stripX - 8, 67, 16, 16 };
+    g.setColour (lightGrey);
+    outlinedDisc (g, (float) stripX, 75.0f, bandLabelsTogglePressed ? 10.8f : 12.0f, true);
+
+    // Tracking-band button right of the first colour button.
+    const auto anchor = colourOneButton.getBounds().toFloat();
+    const auto k = trackingBandButtonPressed ? 0.9f : 1.0f;
+    const auto bw = 52.0f * k;
+    const auto bh = k * anchor.getHeight();
+    const auto bx = anchor.getRight() + 12.0f + (52.0f - bw) / 2.0f;
+    const auto by = anchor.getY() + (anchor.getHeight() - bh) / 2.0f;
+
+    g.setColour (buttonGrey.withAlpha (matrix::clampToUnit (juce::jmax (trackingBandButtonAlpha, hoverBandAlpha))));
+    g.fillRoundedRectangle (bx, by, bw, bh, 4.0f);
+    trackingBandButtonAlpha = matrix::stepTrackingButtonAlpha (trackingBandButtonAlpha, trackingBandLocked);
+
+    const auto cx = bx + bw / 2.0f;
+    g.setColour (juce::Colours::white);
+    g.drawRect (cx - 11.0f * k, by + 3.0f * k, 22.0f * k, bh - 6.0f * k, 1.0f);
+    g.fillRect (cx + 16.0f * k, by + 6.5f * k, 5.0f * k, k);
+    g.fillRect (cx - 21.0f * k, by + 6.5f * k, 5.0f * k, k);
+
+    if (holdsRgb (colourOneRgb))
+    {
+        g.setColour (opaqueColour (colourOneRgb));
+        g.fillRect (cx - 8.0f * k, by + 6.0f * k, 16.0f * k, bh - 12.0f * k);
+    }
+}
+
+void MORVANEAudioProcessorEditor::drawSliderValueText (juce::Graphics& g)
+{
+    auto dB = [] (const juce::String& value) { return value + "dB"; };
+    const auto sliderText = [&]() -> std::optional<juce::String>
+    {
+        if (inputGainSlider.isMouseOverOrDragging())
+            return dB (juce::String (inputGainSlider.getValue()));
+        if (slopeWeightSlider.isMouseOverOrDragging())
+            return dB (juce::String (slopeWeightSlider.getValue()));
+        if (brightnessFloorSlider.isMouseOverOrDragging())
+            return juce::String (brightnessFloorValue, 2);
+        if (dynamicRangeSlider.isMouseOverOrDragging())
+            return dB (juce::String (matrix::truncateToInt (20.0f * std::log10 (2.0f * dynamicRangeValue) - 6.0f)));
+
+        for (auto* slider : { &numRowsSlider, &alphaDecaySlider, &numColumnsSlider, &oscWindowSlider })
+            if (slider->isMouseOverOrDragging())
+                return juce::String (slider->getValue());
+
+        if (legendHovered)
+        {
+            const auto height = (float) getHeight();
+            const auto pointerY = (float) (int) juce::jlimit (0.0f, height, (float) pointerInEditor().y);
+            return dB (juce::String (matrix::legendDecibels (pointerY, (float) (topBarHeight + 4), height - 120.0f)));
+        }
+
+        return std::nullopt;
+    }();
+
+    if (sliderText.has_value())
+        sliderValueText = *sliderText;
+
+    // Each paint draws with the alpha it found and leaves the stepped one for the next.
+    const auto drawAlpha = matrix::clampToUnit (sliderValueAlpha);
+    matrix::ValueTextFade fade { sliderValueAlpha, sliderValueHoldTicks, sliderValueFadingIn };
+    const auto drawn = fade.step (sliderText.has_value());
+    sliderValueAlpha = fade.alpha;
+    sliderValueHoldTicks = fade.holdTicks;
+    sliderValueFadingIn = fade.fadingIn;
+
+    if (! drawn)
+        return;
+
+    const auto spw = sidePanelWidth;
+    g.setFont (makeEditorFont (15.0f, true));
+    g.setColour (juce::Colours::white.withAlpha (drawAlpha));
+    g.drawText (sliderValueText, juce::Rectangle<int> ((int) ((float) (getWidth() - (spw * 3) / 8) - 15.0f), 86, 55, 20),
+                juce::Justification::centredRight, true);
+}

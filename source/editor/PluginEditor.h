@@ -4,12 +4,15 @@
 #include "EditorTypes.h"
 #include "EditorMath.h"
 #include "../display/AnalysisEngine.h"
+#include "../display/MatrixMath.h"
 #include "InteractionMath.h"
 #include "PresetFileChooser.h"
 
 #include <atomic>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -388,6 +391,43 @@ public:
 
     //==============================================================================
     // Matrix view and side panel (MatrixView.cpp, SidePanel.cpp)
+    std::vector<std::vector<juce::Colour>> cellColours;
+    std::vector<std::vector<float>> cellSizes;
+    std::vector<matrix::PeakCell> rowPeakCells;
+    std::vector<std::deque<float>> rowNoteHistories;
+    bool noteModeSwitchPending = false;
+    float trackingBandButtonAlpha = 0.0f;
+
+    // The matrix can share its rows out over the analysis' worker pool, but paints come 8 ms
+    // apart, by when the pool's helper sleeps, and waking it costs more than the few tens of
+    // microseconds even 49 x 90 cells take (bench/PaintBench.cpp, BM_MatrixPassOnly with
+    // "gap"), so they run on the message thread.
+    bool matrixRowsOnWorkerPool = false;
+    matrix::PassData matrixPass;
+
+    // Thread bodies: each computes its share of rows into its own batches.
+    void renderMatrixRowsFilled (int firstRow, int endRow, matrix::ColourBatches& destination);
+    void renderMatrixRowsScaled (int workerIndex, int firstRow, int endRow);
+    void renderSidePanelRows (int workerIndex, int firstRow, int endRow);
+
+    // Parts of the matrix pass
+    void prepareMatrixPass (int width, int displayWidth, int displayHeight);
+    void updateCellArrays();
+    void updateRowNoteHistories();
+    void updateRowPeakCells();
+    void drawReadoutHighlight (juce::Graphics& g, int width);
+    void drawBandEdgeMarks (juce::Graphics& g);
+    void computeMatrixShares (bool stripToo);
+    void drawMatrixBatches (juce::Graphics& g);
+    void drawSidePanelStrip (juce::Graphics& g);
+    void drawBandLabels (juce::Graphics& g);
+    juce::String rowLabelText (int row);
+    void fillBatches (juce::Graphics& g, const matrix::MergedBatches& batches, float alpha);
+
+    // The side panel's four slider icons, drawn into a picture whenever the geometry changes.
+    void drawSidePanelIcons (juce::Graphics& g);
+    juce::Image sidePanelIconImage;
+    std::tuple<int, int, int, int> sidePanelIconKey;
 
     //==============================================================================
     // Level meters, glows and oscilloscope (LevelMeterDisplay.cpp, Oscilloscope.cpp)
