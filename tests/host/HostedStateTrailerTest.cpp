@@ -1,4 +1,4 @@
-#include "support/HostedPlugin.h"
+#include "StateChunks.h"
 
 #include <cstring>
 
@@ -10,19 +10,6 @@ using namespace morvane::host;
 namespace
 {
 constexpr size_t identifierSize = 15, lengthSize = 8;
-
-juce::MemoryBlock savedChunk (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    return componentChunk (hostState);
-}
-
-void restoreChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk)
-{
-    const auto hostState = hostStateWithComponentChunk (chunk);
-    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
-}
 
 juce::MemoryBlock withTrailerLength (juce::MemoryBlock chunk, juce::uint64 length)
 {
@@ -65,7 +52,7 @@ protected:
         setHostParameter (*parameterNamed (*instance, "Oscillator Window"), 0.25f);
         setHostParameter (*parameterNamed (*instance, "Latency Samples"), 100.0f / 16384.0f);
         saved = pluginParameterValues (*instance);
-        chunk = savedChunk (*instance);
+        chunk = savedComponentChunk (*instance);
 
         ASSERT_EQ (std::memcmp (static_cast<const char*> (chunk.getData()) + chunk.getSize() - identifierSize,
                                 "JUCEPrivateData", identifierSize), 0);
@@ -82,7 +69,7 @@ protected:
         setHostParameter (*parameterNamed (*instance, "Latency Samples"), 0.5f);
         const auto before = pluginParameterValues (*instance);
 
-        restoreChunk (*instance, damaged);
+        restoreComponentChunk (*instance, damaged);
         const auto after = pluginParameterValues (*instance);
 
         if (expected == Outcome::restored)
@@ -98,10 +85,10 @@ protected:
     {
         setHostParameter (*parameterNamed (*instance, "Maximum Width"), 1.0f);
         const auto other = pluginParameterValues (*instance);
-        const auto good = savedChunk (*instance);
-        restoreChunk (*instance, chunk);
+        const auto good = savedComponentChunk (*instance);
+        restoreComponentChunk (*instance, chunk);
         ASSERT_EQ (pluginParameterValues (*instance), saved);
-        restoreChunk (*instance, good);
+        restoreComponentChunk (*instance, good);
         EXPECT_EQ (pluginParameterValues (*instance), other);
     }
 
