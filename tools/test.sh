@@ -31,7 +31,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 # framework's and the system libraries' own known reports, each with its reason.
 if [ "${MORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
     sanitize="${MORVANE_SANITIZE_BUILD_DIR:-$repo/build-sanitize}"
-    cmake -S "$repo" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_SANITIZE=ON \
+    cmake -S "$repo" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON \
         -DMORVANE_BUILD_BENCHMARKS=OFF -DMORVANE_BUILD_TOOLS=OFF
     cmake --build "$sanitize" --parallel "$jobs" --target morvane_tests morvane_host_tests morvane_host_window_tests
 
