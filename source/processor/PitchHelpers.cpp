@@ -9,7 +9,9 @@ namespace
 {
 const char* const noteNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
-bool isPositiveFinite (float x) { return x > 0.0f && std::isfinite (x); }
+// Subnormals are refused too: a ratio to them can round to a finite number of octaves that
+// means nothing (1e-40 Hz would be named a note).
+bool isPositiveFinite (float x) { return x > 0.0f && std::isnormal (x); }
 
 struct OctaveSplit
 {

@@ -79,12 +79,8 @@ void MORVANEAudioProcessor::setStateInformation (const void* data, int sizeInByt
     {
         if (auto xml = getXmlFromBinary (data, sizeInBytes))
         {
-            if (xml->hasTagName (apvts.state.getType()))
-            {
-                auto tree = juce::ValueTree::fromXml (*xml);
-                keepFiniteParameterValues (tree, apvts);
+            if (auto tree = restorableState (*xml, apvts); tree.isValid())
                 apvts.replaceState (tree);
-            }
         }
     }
 

@@ -57,9 +57,7 @@ void MORVANEAudioProcessor::loadPreset (const juce::File& file)
     // Only a tree of the state's own type may replace it: any other root would become the
     // type that every later host restore is checked against, and those restores would fail.
     const auto xml = juce::parseXML (text);
-    auto tree = xml != nullptr && xml->hasTagName (apvts.state.getType().toString())
-                    ? juce::ValueTree::fromXml (*xml)
-                    : juce::ValueTree();
+    const auto tree = xml != nullptr ? restorableState (*xml, apvts) : juce::ValueTree();
 
     if (! tree.isValid())
     {
@@ -67,7 +65,6 @@ void MORVANEAudioProcessor::loadPreset (const juce::File& file)
         return;
     }
 
-    keepFiniteParameterValues (tree, apvts);
     apvts.replaceState (tree);
     juce::Logger::writeToLog ("Preset successfully loaded from: " + path);
 }

@@ -1,4 +1,4 @@
-#include "support/HostedPlugin.h"
+#include "StateChunks.h"
 
 #include <cstring>
 
@@ -6,19 +6,6 @@ using namespace morvane::host;
 
 namespace
 {
-juce::MemoryBlock savedComponentChunk (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    return componentChunk (hostState);
-}
-
-void restoreComponentChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk)
-{
-    const auto hostState = hostStateWithComponentChunk (chunk);
-    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
-}
-
 juce::uint32 lengthField (const juce::MemoryBlock& blob)
 {
     return juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4);

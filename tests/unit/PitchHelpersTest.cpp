@@ -100,7 +100,8 @@ TEST (OctavePosition, CountsOctavesFromTheTwentySeventhOfA4)
 // None of these may hang, trap or give a number: the display asks with whatever a bin gave.
 TEST (PitchHelpers, FrequenciesWithoutAPitchGiveEmptyResults)
 {
-    for (const float f : { 0.0f, -1.0f, -infinity, infinity, notANumber, std::numeric_limits<float>::denorm_min() })
+    for (const float f : { 0.0f, -1.0f, -infinity, infinity, notANumber, std::numeric_limits<float>::denorm_min(), 1.0e-40f,
+                           std::nextafter (std::numeric_limits<float>::min(), 0.0f) })
     {
         SCOPED_TRACE (f);
         const auto note = noteInfoForFrequency (f, 440);

@@ -188,6 +188,27 @@ TEST_F (Presets, ValuesThatAreNotNumbersKeepTheCurrentValue)
     EXPECT_EQ (harness::parameterValue (processor, "bufferSpeed"), 20.0f);
 }
 
+// A hand-edited file whose root differs only in letter case loads, but the state keeps its own
+// spelling: saved projects and presets must go on starting with "PARAMETERS".
+TEST_F (Presets, RootInAnotherLetterCaseLoadsWithoutRenamingTheState)
+{
+    const auto file = folder.getChildFile ("lower.xml");
+    file.replaceWithText ("<?xml version=\"1.0\"?>\n<parameters><PARAM id=\"minFreq\" value=\"400\"/></parameters>\n");
+
+    processor.loadPreset (file);
+    EXPECT_NEAR (harness::parameterValue (processor, "minFreq"), 400.0f, 0.01f);
+
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+
+    const auto saved = folder.getChildFile ("again.xml");
+    processor.savePreset (saved);
+    EXPECT_TRUE (saved.loadFileAsString().contains ("<PARAMETERS>"));
+}
+
 TEST (PresetsFolder, IsCreatedUnderTheDocumentsFolderOnceAndThenFound)
 {
     const auto expected = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("MORVANE_Presets");

@@ -151,6 +151,13 @@ TEST (State, RootIsMatchedWithoutRegardToCase)
     const auto blob = blobWithText ("<parameters><PARAM id=\"oscWindow\" value=\"600\"/></parameters>");
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_FLOAT_EQ (parameterValue (processor, "oscWindow"), 600.0f);
+
+    // The state keeps its own type: the next save is checked against it by every later restore.
+    const auto saved = saveState (processor);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+    EXPECT_EQ (processor.apvts.state.getType().toString(), "PARAMETERS");
 }
 
 TEST (State, LengthBeyondTheDataIsReadFromTheBytesPresent)

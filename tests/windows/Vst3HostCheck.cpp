@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -620,6 +621,76 @@ void checkParameters (Session& s, Vst::ParamID& latencyId)
     }
 }
 
+// The wrapper closes its state with private data, its 64-bit length and "JUCEPrivateData". A
+// project damaged there must neither crash the plug-in nor lose its settings: each restore
+// either brings the saved settings back or leaves the plug-in as it was, and a good state
+// still restores afterwards.
+void checkDamagedTrailers (Session& s, const std::vector<char>& original, const std::vector<char>& other)
+{
+    section ("state with a damaged private-data trailer");
+    constexpr size_t identifierSize = 15, lengthSize = 8;
+    const auto size = static_cast<uint64_t> (original.size());
+    if (! check (original.size() > 64 && std::memcmp (original.data() + original.size() - identifierSize, "JUCEPrivateData", identifierSize) == 0,
+                 "the state ends in the wrapper's private-data trailer"))
+        return;
+
+    const auto savedParams = stateParameters (parseState (original).xml);
+    const auto otherParams = stateParameters (parseState (other).xml);
+    tresult result = kResultFalse;
+    int problems = 0;
+    std::string firstProblem;
+
+    const auto tryState = [&] (const std::vector<char>& damaged, const std::string& what)
+    {
+        MemoryStream before (other);
+        s.component->setState (&before);
+        MemoryStream restore (damaged);
+        s.component->setState (&restore);
+        const auto back = parseState (componentState (*s.component, result));
+        std::string difference;
+        const auto params = back.valid ? stateParameters (back.xml) : decltype (savedParams) {};
+        if (! back.valid || ! (sameValues (savedParams, params, difference) || sameValues (otherParams, params, difference)))
+        {
+            if (problems++ == 0)
+                firstProblem = what + ": " + (back.valid ? difference : back.problem);
+        }
+    };
+
+    const auto withLength = [&] (uint64_t length)
+    {
+        auto bytes = original;
+        for (size_t i = 0; i < lengthSize; ++i)
+            bytes[bytes.size() - identifierSize - lengthSize + i] = static_cast<char> ((length >> (8 * i)) & 0xff);
+        return bytes;
+    };
+
+    const auto largestThatFits = size - identifierSize - 2 * lengthSize;
+    const std::pair<const char*, uint64_t> lengths[] = {
+        { "length 0", 0 }, { "the largest length that fits", largestThatFits }, { "one more than fits", largestThatFits + 1 },
+        { "the blob size", size }, { "2^63", uint64_t (1) << 63 }, { "2^64 - 1", ~uint64_t (0) },
+    };
+    for (const auto& [name, length] : lengths)
+        tryState (withLength (length), name);
+    check (problems == 0, "stored private-data lengths from 0 to 2^64 - 1", firstProblem);
+
+    std::mt19937 random (20261213u);
+    for (int round = 0; round < 300; ++round)
+    {
+        auto bytes = original;
+        const int flips = 1 + static_cast<int> (random() % 4);
+        for (int f = 0; f < flips; ++f)
+            bytes[bytes.size() - 40 + random() % 40] ^= static_cast<char> (1 + random() % 255);
+        tryState (bytes, "round " + std::to_string (round));
+    }
+    check (problems == 0, "300 random damages to the last 40 bytes", firstProblem);
+
+    MemoryStream good (original);
+    check (s.component->setState (&good) == kResultOk, "a good state still restores");
+    std::string difference;
+    const auto back = parseState (componentState (*s.component, result));
+    check (back.valid && sameValues (savedParams, stateParameters (back.xml), difference), "and reads back unchanged", difference);
+}
+
 void checkAudioAndState (Session& s, ComponentHandler& handler, Vst::ParamID latencyId)
 {
     section ("audio at the default latency");
@@ -687,6 +758,7 @@ void checkAudioAndState (Session& s, ComponentHandler& handler, Vst::ParamID lat
 
     MemoryStream back (original);
     check (s.component->setState (&back) == kResultOk, "the original state restores");
+    checkDamagedTrailers (s, original, makeState (changed, blob.wrapperData));
     s.stop();
 }
 
