@@ -27,6 +27,10 @@ protected:
         editor->setSize (714, 595);
         editor->miniSpectrumActive = false;
         editor->widthModeEnabled = false;
+
+        // The frequency labels are drawn over the matrix's left columns.
+        setParameter ("frequencyLabels", false);
+        setParameter ("currentFrequencyLabelsAlpha", 0.0f);
     }
 
     void showSidePanel()
@@ -70,6 +74,15 @@ protected:
 
         sampleIndex += numSamples;
         harness::process (*processor, signal, { numSamples });
+    }
+
+    // The matrix alone, without the rest of the window's per-paint animations.
+    juce::Image renderMatrix()
+    {
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        editor->drawMatrix (g);
+        return image;
     }
 
     juce::Image render()

@@ -129,13 +129,13 @@ TEST_F (MatrixViewTest, WorkerPoolAndMessageThreadPaintTheSamePicture)
         const auto sizes = editor->cellSizes;
 
         editor->matrixRowsOnWorkerPool = true;
-        const auto pooled = render();
+        const auto pooled = renderMatrix();
 
         editor->cellLevels = levels;
         editor->cellColours = colours;
         editor->cellSizes = sizes;
         editor->matrixRowsOnWorkerPool = false;
-        const auto inline_ = render();
+        const auto inline_ = renderMatrix();
 
         int differing = 0;
 
