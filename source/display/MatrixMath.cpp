@@ -5,14 +5,6 @@
 
 namespace matrix
 {
-float clampToUnit (float value) noexcept
-{
-    if (! (value > 0.0f))
-        return 0.0f;
-
-    return value < 1.0f ? value : 1.0f;
-}
-
 int toIndex (float value, int low, int high) noexcept
 {
     if (! (value >= (float) low))

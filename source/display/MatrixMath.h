@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DisplayMath.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -15,8 +17,8 @@ namespace matrix
 const juce::Colour cellBaseColour { 0xff141414 };
 const juce::Colour gridCellColour { 0xff282828 };
 
-// 0 below 0, 1 above 1, and 0 for NaN, so an alpha never reaches the framework undefined.
-float clampToUnit (float value) noexcept;
+// One clamp for every alpha of the display (0 for NaN).
+using display::clampToUnit;
 
 // A float row, column, pixel or index as an int within [low, high], clamped while still a
 // float so a huge value or an infinity cannot overflow the conversion; NaN gives `low`.
