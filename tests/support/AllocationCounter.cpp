@@ -4,10 +4,10 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
- #define MORVANE_COUNT_ALLOCATIONS 0
+ #define MORVANE_ALLOCATIONS_FROM_SANITIZER 1
 #elif defined(__has_feature)
  #if __has_feature(address_sanitizer)
-  #define MORVANE_COUNT_ALLOCATIONS 0
+  #define MORVANE_ALLOCATIONS_FROM_SANITIZER 1
  #endif
 #endif
 
@@ -36,7 +36,22 @@ ScopedAllocationCount::ScopedAllocationCount() : start (allocationsSoFar()) { ++
 ScopedAllocationCount::~ScopedAllocationCount() { --countingDepth; }
 } // namespace alloc_count
 
-#if MORVANE_COUNT_ALLOCATIONS
+#if MORVANE_COUNT_ALLOCATIONS && defined(MORVANE_ALLOCATIONS_FROM_SANITIZER)
+// AddressSanitizer's allocator must not be replaced; it tells a hook of every allocation it
+// makes, operator new and the C functions alike.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                         void (*) (const volatile void*));
+
+namespace
+{
+void onSanitizerAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void onSanitizerRelease (const volatile void*) {}
+
+[[maybe_unused]] const bool sanitizerHooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerAllocation,
+                                                                                onSanitizerRelease) != 0;
+} // namespace
+
+#elif MORVANE_COUNT_ALLOCATIONS
 // The C allocation functions are interposed through glibc's own entry points, so that
 // allocations the framework makes with malloc or calloc are seen too.
 extern "C"

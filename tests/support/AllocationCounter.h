@@ -8,7 +8,8 @@
 // to prove that the audio path allocates nothing.
 namespace alloc_count
 {
-// False in sanitizer builds, whose own allocator must not be replaced; tests skip there.
+// False in the ThreadSanitizer build, whose runtime allocates before a counter may run; tests
+// skip there. Under AddressSanitizer its allocator reports every allocation to the counter.
 bool isAvailable();
 
 std::size_t allocationsSoFar();

@@ -285,7 +285,9 @@ TEST (InteractionValueBoxes, TypedTexts)
         const auto r = parseIntegerBox (c.text, c.minimum, c.maximum);
         EXPECT_EQ (r.error, c.error) << c.text;
         if (r.ok())
+        {
             EXPECT_EQ (r.value, c.value) << c.text;
+        }
     }
 }
 
@@ -323,7 +325,9 @@ TEST (InteractionValueBoxes, FrequencyTexts)
         const auto r = c.applyMinimum ? applyMinimumBox (c.minimum, c.maximum) : applyMaximumBox (c.minimum, c.maximum);
         EXPECT_EQ (r.error, c.error) << c.minimum << " / " << c.maximum;
         if (r.ok())
+        {
             EXPECT_FLOAT_EQ (r.value, c.value) << c.minimum << " / " << c.maximum;
+        }
     }
 }
 

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P (
         IconCase { "MiniSpectrum", &E::miniSpectrumButton, &E::miniSpectrumActive, {}, {} },
         // Width mode: four bars when on, a lightning bolt when off.
         IconCase { "WidthMode", &E::widthModeButton, &E::widthModeEnabled, { { 6, 5 }, { 6, 19 } }, { { 9, 8 } } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorTest, OtherButtonsGetNoIcon)
 {

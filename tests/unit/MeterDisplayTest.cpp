@@ -84,7 +84,9 @@ TEST_F (MeterDisplayTest, SteadyToneRisesAFifthPerPaintSettlesAndResetsTheHold)
         ++paints;
 
         if (editor->leftPeakMarkerX != target)
+        {
             EXPECT_NEAR (editor->leftPeakMarkerX - previous, 0.2f * (target - previous), 0.01f) << "paint " << paints;
+        }
 
         previous = editor->leftPeakMarkerX;
     }
