@@ -40,3 +40,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# The cross compiler's precompiled headers (the Windows headers and the framework's) are large
+# enough that reading one into every source file made this build slower, not faster.
+set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
