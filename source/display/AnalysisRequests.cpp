@@ -7,11 +7,6 @@
 
 namespace
 {
-juce::Colour opaque (const std::vector<juce::uint8>& rgb)
-{
-    return rgb.size() == 3 ? juce::Colour (rgb[0], rgb[1], rgb[2]) : juce::Colours::black;
-}
-
 void setButtonColour (juce::ShapeButton& button, juce::Colour colour)
 {
     button.setColours (colour, colour, colour);
@@ -154,8 +149,8 @@ void MORVANEAudioProcessorEditor::serveStateRestore()
     readColourMirrors();
 
     colourPickerOpen = false;
-    setButtonColour (colourOneButton, opaque (colourOneRgb));
-    setButtonColour (colourTwoButton, opaque (colourTwoRgb));
+    setButtonColour (colourOneButton, editormath::opaqueColour (colourOneRgb));
+    setButtonColour (colourTwoButton, editormath::opaqueColour (colourTwoRgb));
 
     updateMiniSpectrumBox();
 
@@ -238,8 +233,8 @@ void MORVANEAudioProcessorEditor::serveResetToDefaults()
     }
 
     colourPickerOpen = false;
-    setButtonColour (colourOneButton, opaque (colourOneRgb));
-    setButtonColour (colourTwoButton, opaque (colourTwoRgb));
+    setButtonColour (colourOneButton, editormath::opaqueColour (colourOneRgb));
+    setButtonColour (colourTwoButton, editormath::opaqueColour (colourTwoRgb));
 
     writeParameter ("showRMS_TextValues", false);
     showRmsTextValues = false;

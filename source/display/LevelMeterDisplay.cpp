@@ -14,11 +14,6 @@ namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 
-juce::Colour opaque (const std::vector<juce::uint8>& rgb)
-{
-    return juce::Colour (rgb[0], rgb[1], rgb[2]);
-}
-
 float decibels (float linear, float gainDb)
 {
     return 20.0f * std::log10 (linear) + gainDb;
@@ -117,7 +112,7 @@ MeterSpan MORVANEAudioProcessorEditor::updateGlows (juce::Graphics& g)
     const auto gain = (float) inputGainSlider.getValue();
     const float leftDb = decibels (proc.blockPeakLeft.load (relaxed), gain);
     const float rightDb = decibels (proc.blockPeakRight.load (relaxed), gain);
-    const auto b1 = opaque (buttonColourOneRgb), b2 = opaque (buttonColourTwoRgb);
+    const auto b1 = editormath::opaqueColour (buttonColourOneRgb), b2 = editormath::opaqueColour (buttonColourTwoRgb);
     const juce::Colour unlit (0xff141414);
 
     meters::stepClipGlow (clipGlowRising, clipGlowLevel, paintsSinceClip, juce::jmax (leftDb, rightDb));
@@ -235,7 +230,7 @@ void MORVANEAudioProcessorEditor::drawMeterSide (juce::Graphics& g, MeterSide& s
     meterSpanStartX = s;
     meterSpanEndX = e;
 
-    const auto b1 = opaque (buttonColourOneRgb), b2 = opaque (buttonColourTwoRgb);
+    const auto b1 = editormath::opaqueColour (buttonColourOneRgb), b2 = editormath::opaqueColour (buttonColourTwoRgb);
     const float markerY = (float) (row + side.markerRow);
     const float visibility = side.peak.visibility;
 
@@ -283,7 +278,7 @@ void MORVANEAudioProcessorEditor::drawMeterSide (juce::Graphics& g, MeterSide& s
 void MORVANEAudioProcessorEditor::drawMeterDotsAndRms (juce::Graphics& g, MeterSide& side, int start, int end, int row)
 {
     const auto s = (float) start, e = (float) end;
-    const auto b1 = opaque (buttonColourOneRgb), b2 = opaque (buttonColourTwoRgb);
+    const auto b1 = editormath::opaqueColour (buttonColourOneRgb), b2 = editormath::opaqueColour (buttonColourTwoRgb);
     const float markerY = (float) (row + side.markerRow);
     const int count = meters::meterDotCount (meterDotResolution, getWidth());
 

@@ -23,11 +23,6 @@ void outlinedDisc (juce::Graphics& g, float centreX, float centreY, float diamet
 }
 
 bool holdsRgb (const std::vector<juce::uint8>& rgb) { return rgb.size() == 3; }
-
-juce::Colour opaqueColour (const std::vector<juce::uint8>& rgb)
-{
-    return holdsRgb (rgb) ? juce::Colour (rgb[0], rgb[1], rgb[2]) : juce::Colours::black;
-}
 } // namespace
 
 void MORVANEAudioProcessorEditor::drawSidePanelIcons (juce::Graphics& g)
@@ -140,7 +135,7 @@ void MORVANEAudioProcessorEditor::drawSidePanelIconsAndLegend (juce::Graphics& g
         if (! gradientImagesBuilt)
             rebuildGradientImages();
 
-        g.setColour (opaqueColour (colourOneRgb));
+        g.setColour (editormath::opaqueColour (colourOneRgb));
         g.fillRoundedRectangle (lx - 1.0f, ly - 4.0f, 14.0f, 8.0f, 4.0f);
         g.setColour (juce::Colours::black);
         g.fillRect (lx - 1.0f, ly, 14.0f, 4.0f);
@@ -179,9 +174,9 @@ void MORVANEAudioProcessorEditor::drawColourStrips (juce::Graphics& g)
     const auto one = colourOneButton.getBounds().toFloat();
     const auto two = colourTwoButton.getBounds().toFloat();
 
-    g.setColour (opaqueColour (colourOneRgb));
+    g.setColour (editormath::opaqueColour (colourOneRgb));
     g.fillRoundedRectangle (one.getX(), one.getBottom() + 2.0f, one.getWidth(), 4.0f, 2.0f);
-    g.setColour (opaqueColour (colourTwoRgb));
+    g.setColour (editormath::opaqueColour (colourTwoRgb));
     g.fillRoundedRectangle (two.getX(), two.getY() - 6.0f, two.getWidth(), 4.0f, 2.0f);
 }
 
@@ -213,7 +208,7 @@ void MORVANEAudioProcessorEditor::drawSidePanelTopBarButtons (juce::Graphics& g)
 
     if (holdsRgb (colourOneRgb))
     {
-        g.setColour (opaqueColour (colourOneRgb));
+        g.setColour (editormath::opaqueColour (colourOneRgb));
         g.fillRect (cx - 8.0f * k, by + 6.0f * k, 16.0f * k, bh - 12.0f * k);
     }
 }

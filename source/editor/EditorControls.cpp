@@ -66,11 +66,6 @@ juce::Path makeRoundedSquarePath()
     square.addRoundedRectangle (-7.0f, -7.0f, 14.0f, 14.0f, 4.0f);
     return square;
 }
-
-juce::Colour opaqueColour (const std::vector<juce::uint8>& rgb)
-{
-    return juce::Colour (rgb[0], rgb[1], rgb[2]);
-}
 } // namespace
 
 juce::Path MORVANEAudioProcessorEditor::makeLabelArrowPath (float width, float height, float angle)
@@ -387,8 +382,8 @@ void MORVANEAudioProcessorEditor::readColourMirrors()
 
 void MORVANEAudioProcessorEditor::applyButtonColours()
 {
-    const auto one = opaqueColour (buttonColourOneRgb);
-    const auto two = opaqueColour (buttonColourTwoRgb);
+    const auto one = editormath::opaqueColour (buttonColourOneRgb);
+    const auto two = editormath::opaqueColour (buttonColourTwoRgb);
     colourOneButton.setColours (one, one, one);
     colourTwoButton.setColours (two, two, two);
 }

@@ -11,6 +11,14 @@
 namespace editormath
 {
 //==============================================================================
+// A colour mirror (red, green and blue bytes) as an opaque colour; black when it does not
+// hold exactly three bytes, so a mirror that is not filled yet can never be read past its end.
+inline juce::Colour opaqueColour (const std::vector<juce::uint8>& rgb)
+{
+    return rgb.size() == 3 ? juce::Colour (rgb[0], rgb[1], rgb[2]) : juce::Colours::black;
+}
+
+//==============================================================================
 // Bar heights. The host can store anything up to 10000 in "topBar" and "bottomBar"; the
 // display between the bars keeps at least this many pixels while the window allows it, and
 // neither bar goes negative.
