@@ -5,6 +5,7 @@
 #include "EditorMath.h"
 #include "../display/AnalysisEngine.h"
 #include "../display/MatrixMath.h"
+#include "../display/TextImageCache.h"
 #include "InteractionMath.h"
 #include "PresetFileChooser.h"
 
@@ -366,6 +367,10 @@ public:
     // Glow colour rings
     std::vector<ColourHistory> controlGlowHistories = std::vector<ColourHistory> (7, ColourHistory (100));
     ColourHistory clipGlowHistory { 5 };
+
+    //==============================================================================
+    // Every drawer's text goes through here: each string is rasterised once, then copied.
+    display::TextImageCache textImages;
 
     //==============================================================================
     // Display composition and labels (Display.cpp, DisplayLabels.cpp)
