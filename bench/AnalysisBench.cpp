@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <vector>
+#include <iterator>
 
 // Whole analysis passes of the editor against their unavoidable core: two bare transforms of
 // the same buffers with the processor's FFT. Compare the ratio of the two, not the absolute
@@ -101,8 +102,92 @@ void BM_EnginePass (benchmark::State& state)
         benchmark::DoNotOptimize (engine.getRows().leftMagnitudes.data());
     }
 }
+
+// A stream of something like music, sample by sample: the benchmark's voices with slow swells,
+// so that levels, readouts and colours move from block to block as they do in a session.
+class MusicStream
+{
+public:
+    void render (float* left, float* right, int numSamples)
+    {
+        const double twoPi = 6.283185307179586;
+        const double fundamentals[] = { 55.0, 110.0, 220.0, 329.63, 440.0, 659.25, 880.0 };
+
+        for (int i = 0; i < numSamples; ++i, ++n)
+        {
+            const double t = (double) n / sampleRate;
+            double l = 0.0, r = 0.0;
+
+            for (size_t v = 0; v < std::size (fundamentals); ++v)
+            {
+                const double pan = (double) v / (double) (std::size (fundamentals) - 1);
+                const double swell = 0.6 + 0.4 * std::sin (twoPi * (0.3 + 0.1 * (double) v) * t);
+
+                for (int h = 1; h <= 4; ++h)
+                {
+                    const double s = swell * std::sin (twoPi * fundamentals[v] * h * t + (double) v + h) * 0.06 / h;
+                    l += s * (1.0 - pan);
+                    r += s * pan;
+                }
+            }
+
+            left[i] = (float) (l + (random.nextDouble() - 0.5) * 0.01);
+            right[i] = (float) (r + (random.nextDouble() - 0.5) * 0.01);
+        }
+    }
+
+private:
+    long long n = 0;
+    juce::Random random { 5 };
+};
+
+// Whole timer ticks as the window runs them while audio plays: before each tick the processor
+// takes one 8 ms block (untimed), so every tick finds a fresh snapshot and runs the analysis
+// pass, the oscilloscope's preparation, the readouts and the fades. Argument 2 pins the
+// readouts on the middle of the display (1, so the fine window runs on its peaks) or leaves
+// them following the pointer (0).
+void BM_TimerTick (benchmark::State& state)
+{
+    constexpr int blockSize = 384;
+    MORVANEAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    MORVANEAudioProcessorEditor editor (processor);
+    editor.setSize ((int) state.range (0), (int) state.range (1));
+    editor.readoutPinned = state.range (2) != 0;
+
+    MusicStream stream;
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    auto feed = [&]
+    {
+        stream.render (block.getWritePointer (0), block.getWritePointer (1), blockSize);
+        processor.processBlock (block, midi);
+    };
+
+    // A second of audio first: the capture fills and the readout histories reach their length.
+    for (int i = 0; i < 125; ++i)
+    {
+        feed();
+        editor.timerCallback (1);
+
+        if (i == 0)
+            editor.cursorY.store ((editor.getHeight() - editor.topBarHeight - editor.bottomBarHeight) / 2);
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        feed();
+        state.ResumeTiming();
+
+        editor.timerCallback (1);
+        benchmark::DoNotOptimize (editor.spectrumPoints.data());
+    }
+}
 } // namespace
 
+BENCHMARK (BM_TimerTick)->Args ({ 714, 595, 1 })->Args ({ 714, 595, 0 })->Args ({ 1920, 1080, 1 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EnginePass)->Arg (830)->Arg (1800)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TwoFftwTransforms)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TwoBareTransforms)->Unit (benchmark::kMicrosecond);

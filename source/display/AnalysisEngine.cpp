@@ -26,22 +26,6 @@ void growTo (std::vector<T>& list, int size)
 
 // The stereo placement uses phases only below its high band, which starts here.
 constexpr float phaseBandTop = 2560.0f;
-
-// |X| weighted, for every bin up to Nyquist. The square roots are of sums of squares, never
-// negative, so GCC may use vector square roots without caring for errno.
-#if defined(__GNUC__) && ! defined(__clang__)
-__attribute__ ((optimize ("no-math-errno")))
-#endif
-void weighMagnitudes (const float* spectrum, const float* gains, float analysisGain, float* magnitudes) noexcept
-{
-    // The body of weightedMagnitude, written out: a call would not be inlined across the
-    // differing optimisation options.
-    for (int bin = 0; bin < usedBins; ++bin)
-    {
-        const float re = spectrum[2 * bin], im = spectrum[2 * bin + 1];
-        magnitudes[bin] = gains[bin] * (std::sqrt (re * re + im * im) * analysisGain);
-    }
-}
 } // namespace
 
 TrackingBand trackingBandFor (int cursorY, int halfHeight, int rowCount, int rowsPerPixel) noexcept
@@ -129,10 +113,20 @@ public:
     bool usable() const noexcept { return plan != nullptr; }
 
     // Transforms the first fftSize samples of `samples`; returns the spectrum (usedBins pairs).
+    // The plan may run on other arrays of the alignment it was made for, and an out-of-place
+    // real transform leaves its input as it was: samples with that alignment are transformed
+    // where they lie, any others from a copy.
     const float* transform (int channel, const float* samples) noexcept
     {
-        std::copy (samples, samples + fftSize, input[channel]);
-        fftwf_execute_dft_r2c (plan, input[channel], output[channel]);
+        auto* source = const_cast<float*> (samples);
+
+        if (fftwf_alignment_of (source) != fftwf_alignment_of (input[channel]))
+        {
+            std::copy (samples, samples + fftSize, input[channel]);
+            source = input[channel];
+        }
+
+        fftwf_execute_dft_r2c (plan, source, output[channel]);
         return reinterpret_cast<const float*> (output[channel]);
     }
 
@@ -204,7 +198,7 @@ void AnalysisEngine::transform (const TransformInput& input, const RowInput& row
         const bool left = channel == 0;
         const float* spectrum = transforms->transform (channel, left ? input.left : input.right);
         (left ? spectrumLeft : spectrumRight) = spectrum;
-        weighMagnitudes (spectrum, gains, analysisGain, left ? leftMagnitudes.data() : rightMagnitudes.data());
+        weighMagnitudes (spectrum, gains, analysisGain, left ? leftMagnitudes.data() : rightMagnitudes.data(), usedBins);
 
         if (haveRows)
             findChannelPeakBins (rows, left);

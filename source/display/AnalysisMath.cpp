@@ -4,6 +4,13 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define MORVANE_ANALYSIS_SSE2 1
+#else
+ #define MORVANE_ANALYSIS_SSE2 0
+#endif
+
 namespace analysis
 {
 namespace
@@ -131,11 +138,43 @@ bool computeRowBinRanges (float logLow, float logHigh, int rowCount, double samp
 
 int peakBinInRange (const float* magnitudes, int lo, int hi) noexcept
 {
-    int peak = lo;
-    float best = 0.0f;
+    const int begin = std::max (lo, 0);
     const int end = std::min (hi, usedBins);
 
-    for (int bin = std::max (lo, 0); bin < end; ++bin)
+#if MORVANE_ANALYSIS_SSE2
+    // The loudest value first, four bins at a time, then the first bin that holds it: the bin
+    // the strict comparison below picks. The maximum keeps its running value whenever a bin is
+    // not a number (the instruction returns its second operand then), so a NaN never wins, and
+    // it starts from 0 like `best`, so silence still gives lo.
+    if (end - begin >= 8)
+    {
+        __m128 running = _mm_setzero_ps();
+        int bin = begin;
+
+        for (; bin + 4 <= end; bin += 4)
+            running = _mm_max_ps (_mm_loadu_ps (magnitudes + bin), running);
+
+        running = _mm_max_ps (running, _mm_shuffle_ps (running, running, _MM_SHUFFLE (1, 0, 3, 2)));
+        running = _mm_max_ps (running, _mm_shuffle_ps (running, running, _MM_SHUFFLE (2, 3, 0, 1)));
+        float best = _mm_cvtss_f32 (running);
+
+        for (; bin < end; ++bin)
+            if (magnitudes[bin] > best)
+                best = magnitudes[bin];
+
+        if (! (best > 0.0f))
+            return lo;
+
+        for (bin = begin; magnitudes[bin] != best; ++bin) {}
+
+        return bin;
+    }
+#endif
+
+    int peak = lo;
+    float best = 0.0f;
+
+    for (int bin = begin; bin < end; ++bin)
     {
         if (magnitudes[bin] > best)
         {
@@ -145,6 +184,30 @@ int peakBinInRange (const float* magnitudes, int lo, int hi) noexcept
     }
 
     return peak;
+}
+
+void weighMagnitudes (const float* spectrum, const float* slopeGains, float analysisGain, float* magnitudes,
+                      int count) noexcept
+{
+    int bin = 0;
+
+#if MORVANE_ANALYSIS_SSE2
+    const __m128 gain = _mm_set1_ps (analysisGain);
+
+    for (; bin + 4 <= count; bin += 4)
+    {
+        const __m128 a = _mm_loadu_ps (spectrum + 2 * bin);       // re0 im0 re1 im1
+        const __m128 b = _mm_loadu_ps (spectrum + 2 * bin + 4);   // re2 im2 re3 im3
+        const __m128 a2 = _mm_mul_ps (a, a), b2 = _mm_mul_ps (b, b);
+        const __m128 sumOfSquares = _mm_add_ps (_mm_shuffle_ps (a2, b2, _MM_SHUFFLE (2, 0, 2, 0)),
+                                                _mm_shuffle_ps (a2, b2, _MM_SHUFFLE (3, 1, 3, 1)));
+        const __m128 magnitude = _mm_mul_ps (_mm_sqrt_ps (sumOfSquares), gain);
+        _mm_storeu_ps (magnitudes + bin, _mm_mul_ps (_mm_loadu_ps (slopeGains + bin), magnitude));
+    }
+#endif
+
+    for (; bin < count; ++bin)
+        magnitudes[bin] = weightedMagnitude (spectrum[2 * bin], spectrum[2 * bin + 1], slopeGains[bin], analysisGain);
 }
 
 float gainFromDecibels (double decibels) noexcept

@@ -54,6 +54,12 @@ bool computeRowBinRanges (float logLow, float logHigh, int rowCount, double samp
 // bin is silent. Bins at and above usedBins hold nothing and are not looked at.
 int peakBinInRange (const float* magnitudes, int lo, int hi) noexcept;
 
+// The weighted magnitude (below) of each of `count` bins of an interleaved re, im spectrum.
+// Where the processor has vector units, four bins go at a time through the same operations
+// in the same order, so every value is exactly what the one-bin form gives.
+void weighMagnitudes (const float* spectrum, const float* slopeGains, float analysisGain, float* magnitudes,
+                      int count) noexcept;
+
 // 10^(dB / 20), the division in double.
 float gainFromDecibels (double decibels) noexcept;
 
