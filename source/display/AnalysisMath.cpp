@@ -165,7 +165,14 @@ int peakBinInRange (const float* magnitudes, int lo, int hi) noexcept
         if (! (best > 0.0f))
             return lo;
 
-        for (bin = begin; magnitudes[bin] != best; ++bin) {}
+        const __m128 wanted = _mm_set1_ps (best);
+
+        for (bin = begin; bin + 4 <= end; bin += 4)
+            if (_mm_movemask_ps (_mm_cmpeq_ps (_mm_loadu_ps (magnitudes + bin), wanted)) != 0)
+                break;
+
+        while (magnitudes[bin] != best)
+            ++bin;
 
         return bin;
     }
