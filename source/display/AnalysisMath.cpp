@@ -288,6 +288,19 @@ RowColour colourForLevel (float level, const ColourRamp& ramp) noexcept
              (std::uint8_t) truncateToInt (alpha) };
 }
 
+float transparentBelow (const ColourRamp& ramp) noexcept
+{
+    // 0.1 % below the ramp's bottom is 0.009 dB, far more than the logarithm's rounding; the
+    // bottom must lie above the floor (-100 dB, where quieter levels are clamped to) and
+    // below full scale (where colour one starts), or the ruled-out levels could reach them.
+    const float bottom = ramp.dynamicRangeDb;
+
+    if (! (bottom > -99.9f && bottom <= 0.0f))
+        return -std::numeric_limits<float>::infinity();
+
+    return (float) (0.999 * std::pow (10.0, (double) bottom / 20.0));
+}
+
 LanczosWindow lanczosWindow (double position) noexcept
 {
     LanczosWindow window;

@@ -110,6 +110,12 @@ struct ColourRamp
 // range, and anything quieter is transparent black.
 RowColour colourForLevel (float level, const ColourRamp& ramp) noexcept;
 
+// A level below which colourForLevel certainly gives transparent black, a little under the
+// bottom of the ramp so that the rounding of the logarithm cannot matter; minus infinity
+// where no level can be ruled out that way (a range that does not lie below full scale and
+// above the level floor). Lets a pass skip the logarithm for the many quiet rows.
+float transparentBelow (const ColourRamp& ramp) noexcept;
+
 // The weights of the Lanczos kernel (a = 5) over the bins around a fractional bin position,
 // clipped to the bin arrays. The weights depend only on the fractional part of the position,
 // so they come from a table over that fraction and need no per-row caching.

@@ -112,6 +112,8 @@ void MORVANEAudioProcessorEditor::updateAnalysis()
             ramp.brightnessFloor = brightnessFloorValue;
         }
 
+        const float quietest = analysis::transparentBelow (ramp);
+
         for (int m = 0; m < rowCount; ++m)
         {
             const float L = rows.leftMagnitudes[(size_t) m];
@@ -132,7 +134,7 @@ void MORVANEAudioProcessorEditor::updateAnalysis()
                 serveSidePanelToggle();
 
             if (colourRulesApply)
-                lastRowColour = analysis::colourForLevel (point.level, ramp);
+                lastRowColour = point.level < quietest ? analysis::RowColour {} : analysis::colourForLevel (point.level, ramp);
 
             point.colour = juce::Colour (lastRowColour.red, lastRowColour.green, lastRowColour.blue, lastRowColour.alpha);
         }

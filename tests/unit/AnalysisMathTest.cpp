@@ -4,6 +4,8 @@
 #include "processor/PitchHelpers.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 using namespace analysis;
@@ -99,6 +101,76 @@ TEST (AnalysisAxis, PeakBinTakesTheFirstStrictlyLoudestAndDefaultsToTheFirstBin)
     EXPECT_EQ (peakBinInRange (magnitudes.data(), 9000, 12000), 9000);
 }
 
+// Wide rows go through the four-at-a-time search: it must pick the bin the one-at-a-time rule
+// picks wherever the loudest value sits within or across groups of four, with equal values,
+// bins that are not numbers, a silent row and rows clipped at either end of the arrays.
+TEST (AnalysisAxis, PeakBinOfWideRowsIsTheFirstStrictlyLoudest)
+{
+    auto reference = [] (const std::vector<float>& m, int lo, int hi)
+    {
+        int peak = lo;
+        float best = 0.0f;
+
+        for (int bin = std::max (lo, 0); bin < std::min (hi, usedBins); ++bin)
+            if (m[(size_t) bin] > best)
+                best = m[(size_t) (peak = bin)];
+
+        return peak;
+    };
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        const char* what;
+        int lo, hi;
+        std::vector<std::pair<int, float>> values;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "silent", 200, 260, {}, 200 },
+        { "first of a group", 200, 260, { { 204, 1.0f } }, 204 },
+        { "last of a group", 200, 260, { { 207, 1.0f } }, 207 },
+        { "in the tail after the groups", 200, 210, { { 203, 1.0f }, { 209, 1.5f } }, 209 },
+        { "equal values in one group", 200, 260, { { 221, 3.0f }, { 222, 3.0f } }, 221 },
+        { "equal values in different groups", 200, 260,
+          { { 231, 3.0f }, { 224, 3.0f }, { 250, 2.0f } }, 224 },
+        { "not a number louder than nothing", 200, 260, { { 201, nan }, { 230, 0.5f } }, 230 },
+        { "only not-a-numbers", 200, 260, { { 201, nan }, { 240, nan } }, 200 },
+        { "infinity wins over finite", 200, 260, { { 210, 5.0f }, { 255, inf } }, 255 },
+        { "negative values never win", 200, 260, { { 210, -5.0f } }, 200 },
+        { "unaligned start", 201, 230, { { 202, 1.0f }, { 229, 1.0f } }, 202 },
+        { "range past the Nyquist bin", usedBins - 11, usedBins + 40, { { usedBins - 1, 1.0f } }, usedBins - 1 },
+        { "negative start", -20, 12, { { 0, 1.0f }, { 11, 2.0f } }, 11 },
+        { "exactly eight bins", 300, 308, { { 307, 1.0f } }, 307 },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> magnitudes ((size_t) usedBins, 0.0f);
+
+        for (const auto& [bin, value] : c.values)
+            magnitudes[(size_t) bin] = value;
+
+        EXPECT_EQ (reference (magnitudes, c.lo, c.hi), c.expected) << c.what;
+        EXPECT_EQ (peakBinInRange (magnitudes.data(), c.lo, c.hi), c.expected) << c.what;
+    }
+
+    // Noise with many near-equal values, every row width from 0 to 70 bins at every offset of
+    // a group of four.
+    std::vector<float> noise ((size_t) usedBins);
+    juce::Random random (17);
+
+    for (auto& value : noise)
+        value = (float) random.nextInt (6) * 0.25f;
+
+    for (int lo = 1000; lo < 1004; ++lo)
+        for (int width = 0; width <= 70; ++width)
+            ASSERT_EQ (peakBinInRange (noise.data(), lo, lo + width), reference (noise, lo, lo + width)) << lo << " " << width;
+}
+
 //==============================================================================
 TEST (AnalysisMagnitudes, SlopeTableMatchesTheWeightingPerBinAndIsBuiltOncePerKey)
 {
@@ -114,6 +186,78 @@ TEST (AnalysisMagnitudes, SlopeTableMatchesTheWeightingPerBinAndIsBuiltOncePerKe
 
     EXPECT_TRUE (table.prepare (44100.0, 3.0f));
     EXPECT_FLOAT_EQ (table.data()[342], pitch::slopeWeightGain ((float) (342 * 44100.0 / 16384.0), 3.0f));
+}
+
+// The pass skips the colour ramp for levels under this bound: for every kind of range, the
+// ramp itself must give transparent black there, and at the bottom of the range it must not.
+TEST (AnalysisColours, LevelsBelowTheTransparentBoundAreTransparent)
+{
+    struct Case
+    {
+        float bottomDb;
+        bool bounded;
+    };
+
+    const Case cases[] = { { -51.0f, true }, { -0.05f, true }, { 0.0f, true }, { -99.85f, true }, { -99.95f, false },
+                           { -100.0f, false }, { -120.0f, false }, { 3.0f, false },
+                           { std::numeric_limits<float>::quiet_NaN(), false } };
+
+    for (const auto& c : cases)
+    {
+        ColourRamp ramp;
+        ramp.one = { 255, 0, 255 };
+        ramp.two = { 255, 0, 0 };
+        ramp.dynamicRangeDb = c.bottomDb;
+        ramp.dynamicRange = std::pow (10.0f, c.bottomDb / 20.0f);
+        const float bound = transparentBelow (ramp);
+
+        if (! c.bounded)
+        {
+            EXPECT_EQ (bound, -std::numeric_limits<float>::infinity()) << c.bottomDb;
+            continue;
+        }
+
+        for (float level : { bound, std::nextafter (bound, 0.0f), bound * 0.5f, 1.0e-5f, 1.0e-9f, 0.0f, -1.0f })
+            if (level < bound)
+                EXPECT_EQ (colourForLevel (level, ramp), RowColour {}) << c.bottomDb << " dB, level " << level;
+
+        // The bottom of the range itself is lit (or black only through its zero alpha).
+        const auto atBottom = colourForLevel (std::pow (10.0f, c.bottomDb / 20.0f) * 1.0001f, ramp);
+        EXPECT_TRUE (atBottom.red != 0 || atBottom.alpha != 0) << c.bottomDb;
+    }
+}
+
+// The spectrum's magnitudes are weighed four bins at a time; every bin must come out exactly as
+// the one-bin form gives it, for any count (the last bins go one at a time) and for values at
+// the edges of the float range.
+TEST (AnalysisMagnitudes, WeighingManyBinsGivesExactlyTheOneBinValues)
+{
+    const float specials[] = { 0.0f, -0.0f, 1.0e-30f, 1.0e-40f, -3.5f, 1.0e20f, 3.0e38f,
+                               std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
+    juce::Random random (23);
+    std::vector<float> spectrum (2 * 64), gains (64), magnitudes (64);
+
+    for (size_t i = 0; i < spectrum.size(); ++i)
+        spectrum[i] = i % 5 == 0 ? specials[(i / 5) % std::size (specials)] : (random.nextFloat() - 0.5f) * 1000.0f;
+
+    for (auto& gain : gains)
+        gain = random.nextFloat() * 40.0f;
+
+    for (int count = 0; count <= 64; ++count)
+    {
+        std::fill (magnitudes.begin(), magnitudes.end(), -1.0f);
+        weighMagnitudes (spectrum.data(), gains.data(), 1.7f, magnitudes.data(), count);
+
+        for (int bin = 0; bin < 64; ++bin)
+        {
+            const float expected = bin < count ? weightedMagnitude (spectrum[(size_t) (2 * bin)], spectrum[(size_t) (2 * bin + 1)],
+                                                                    gains[(size_t) bin], 1.7f)
+                                               : -1.0f;
+            const float actual = magnitudes[(size_t) bin];
+            ASSERT_TRUE (std::memcmp (&actual, &expected, sizeof (float)) == 0 || (std::isnan (actual) && std::isnan (expected)))
+                << "count " << count << " bin " << bin << ": " << actual << " against " << expected;
+        }
+    }
 }
 
 TEST (AnalysisMagnitudes, WeightedMagnitudeAndPhase)
