@@ -218,8 +218,10 @@ TEST (AnalysisColours, LevelsBelowTheTransparentBoundAreTransparent)
         }
 
         for (float level : { bound, std::nextafter (bound, 0.0f), bound * 0.5f, 1.0e-5f, 1.0e-9f, 0.0f, -1.0f })
+        {
             if (level < bound)
                 EXPECT_EQ (colourForLevel (level, ramp), RowColour {}) << c.bottomDb << " dB, level " << level;
+        }
 
         // The bottom of the range itself is lit (or black only through its zero alpha).
         const auto atBottom = colourForLevel (std::pow (10.0f, c.bottomDb / 20.0f) * 1.0001f, ramp);
