@@ -219,8 +219,10 @@ TEST (AnalysisColours, LevelsBelowTheTransparentBoundAreTransparent)
 
         for (float level : { bound, std::nextafter (bound, 0.0f), bound * 0.5f, 1.0e-5f, 1.0e-9f, 0.0f, -1.0f })
         {
-            if (level < bound)
-                EXPECT_EQ (colourForLevel (level, ramp), RowColour {}) << c.bottomDb << " dB, level " << level;
+            if (! (level < bound))
+                continue;
+
+            EXPECT_EQ (colourForLevel (level, ramp), RowColour {}) << c.bottomDb << " dB, level " << level;
         }
 
         // The bottom of the range itself is lit (or black only through its zero alpha).
