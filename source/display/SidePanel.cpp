@@ -175,18 +175,8 @@ void MORVANEAudioProcessorEditor::drawSidePanelIconsAndLegend (juce::Graphics& g
         if (! gradientImagesBuilt)
             rebuildGradientImages();
 
-        // The cap's lower half lies under the black band, so its picture holds the upper half.
-        const auto capColour = editormath::opaqueColour (colourOneRgb);
-        const auto [colourHigh, colourLow] = keyHalves (capColour);
-        const auto capLeft = (int) std::floor (lx - 1.0f), capTop = (int) std::floor (ly - 4.0f);
-        drawThroughPicture (g, legendCapPicture, { capLeft, capTop, 15, (int) std::ceil (ly) - capTop },
-                            { lx, ly, colourHigh, colourLow },
-                            [&] (juce::Graphics& cg)
-                            {
-                                cg.setColour (capColour);
-                                cg.fillRoundedRectangle (lx - 1.0f, ly - 4.0f, 14.0f, 8.0f, 4.0f);
-                            });
-
+        g.setColour (editormath::opaqueColour (colourOneRgb));
+        g.fillRoundedRectangle (lx - 1.0f, ly - 4.0f, 14.0f, 8.0f, 4.0f);
         g.setColour (juce::Colours::black);
         g.fillRect (lx - 1.0f, ly, 14.0f, 4.0f);
 

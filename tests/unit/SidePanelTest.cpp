@@ -185,7 +185,7 @@ TEST_F (SidePanelTest, EveryPictureOfThePanelFollowsItsInputs)
 
     auto forgetPictures = [this]
     {
-        for (auto* picture : { &editor->legendCapPicture, &editor->colourStripPictures[0], &editor->colourStripPictures[1],
+        for (auto* picture : { &editor->colourStripPictures[0], &editor->colourStripPictures[1],
                                &editor->bandLabelsTogglePicture, &editor->trackingButtonPicture })
             *picture = {};
     };
