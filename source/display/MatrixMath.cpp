@@ -145,10 +145,20 @@ void lightCell (Cell& cell, juce::Colour pointColour, juce::Colour base, float p
     cell.colour = pointColourOver (pointColour, base);
 }
 
+float decayed (float value, float decayFactor) noexcept
+{
+    // Zero stays zero whatever the factor (the clamp maps 0 * NaN and 0 * inf to 0 too).
+    if (value == 0.0f)
+        return 0.0f;
+
+    const auto next = clampToUnit (decayFactor * value);
+    return next < restingLevel ? 0.0f : next;
+}
+
 void decayCell (Cell& cell, float decayFactor) noexcept
 {
-    cell.level = clampToUnit (decayFactor * cell.level);
-    cell.size = clampToUnit (decayFactor * cell.size);
+    cell.level = decayed (cell.level, decayFactor);
+    cell.size = decayed (cell.size, decayFactor);
 }
 
 juce::Colour shownColour (const Cell& cell, juce::Colour base)
@@ -161,6 +171,15 @@ juce::Rectangle<float> scaledCell (juce::Rectangle<float> cell, float size) noex
     const auto w = size * cell.getWidth();
     const auto h = size * cell.getHeight();
     return { cell.getX() + (cell.getWidth() - w) / 2.0f, cell.getY() + (cell.getHeight() - h) / 2.0f, w, h };
+}
+
+bool hasWholePixelCorners (juce::Rectangle<float> area) noexcept
+{
+    for (auto v : { area.getX(), area.getY(), area.getRight(), area.getBottom() })
+        if (! (std::abs (v) < 1.0e6f) || v != std::floor (v))
+            return false;
+
+    return true;
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -107,11 +108,21 @@ void decayCell (Cell& cell, float decayFactor) noexcept;
 // Cells at or below this level are finished: drawn as the base colour, or not at all.
 constexpr float visibleLevel = 0.01f;
 
+// A level or size decayed this far below the visible level drops to zero, so that a quiet
+// cell stops costing a multiplication every paint (and never decays through the slow
+// subnormal floats). Nothing drawn depends on such a value.
+constexpr float restingLevel = 1.0e-6f;
+float decayed (float value, float decayFactor) noexcept;
+
 inline bool isVisible (const Cell& cell) noexcept { return cell.level > visibleLevel; }
 juce::Colour shownColour (const Cell& cell, juce::Colour base);
 
 // The scaled variant's rectangle: the cell shrunk about its centre by the cell's size.
 juce::Rectangle<float> scaledCell (juce::Rectangle<float> cell, float size) noexcept;
+
+// A rectangle whose corners are whole pixels, which the framework fills directly rather than
+// through its fractional-edge path (the same pixels).
+bool hasWholePixelCorners (juce::Rectangle<float> area) noexcept;
 
 //==============================================================================
 // Colours fall into batches by the top four bits of each of their bytes, so similar colours
@@ -229,6 +240,23 @@ juce::ColourGradient hueBarGradient (float x, float top, float bottom);
 juce::ColourGradient hueScale();
 
 //==============================================================================
+// A small static drawing kept as a transparent picture and copied while its inputs stay the
+// same. The key holds every input the drawing reads; the area is where it lands.
+struct Picture
+{
+    using Key = std::array<float, 12>;
+
+    juce::Image image;
+    juce::Rectangle<int> area;
+    Key key {};
+
+    bool holds (juce::Rectangle<int> wantedArea, const Key& wantedKey) const noexcept
+    {
+        return image.isValid() && area == wantedArea && key == wantedKey;
+    }
+};
+
+//==============================================================================
 // What one matrix pass works with, kept between paints so that a warmed-up pass allocates
 // nothing of its own. Decided before the workers start and only read by them, apart from
 // each worker's own batches.
@@ -243,6 +271,12 @@ struct PassData
 
     std::vector<int> rowOfPoint, rowPeakPoint, rowPeakColumn;
     std::vector<float> pointLevels;
+
+    // The points' rows need a logarithm each; they are kept while the points' frequencies,
+    // the axis and the row count stay the same.
+    std::vector<float> rowFrequencies;
+    float rowLogMin = 0.0f, rowLogMax = 0.0f;
+    int rowCount = -1;
     std::vector<std::uint8_t> gridRowSet, gridColumnSet;
 
     // One entry per share of rows.

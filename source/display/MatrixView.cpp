@@ -34,6 +34,15 @@ void forEachShare (WorkerPool* pool, int shares, int rows, Share&& share)
             task (index);
     }
 }
+
+// Whole-pixel rectangles take the framework's integer fill: the same pixels, less work.
+void fillCellArea (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    if (matrix::hasWholePixelCorners (area))
+        g.fillRect ((int) area.getX(), (int) area.getY(), (int) area.getWidth(), (int) area.getHeight());
+    else
+        g.fillRect (area);
+}
 } // namespace
 
 void MORVANEAudioProcessorEditor::drawMatrix (juce::Graphics& g)
@@ -82,14 +91,40 @@ void MORVANEAudioProcessorEditor::prepareMatrixPass (int width, int displayWidth
     const auto columns = pass.geometry.columns;
     const auto numPoints = spectrumPoints.size();
 
-    pass.rowOfPoint.resize (numPoints);
     pass.pointLevels.resize (numPoints);
 
     for (size_t i = 0; i < numPoints; ++i)
+        pass.pointLevels[i] = spectrumPoints[i].level;
+
+    // The points' frequencies rarely change between passes, while a logarithm per point costs
+    // more than the comparison.
+    auto sameFrequencies = [&]
     {
-        const auto& point = spectrumPoints[i];
-        pass.rowOfPoint[i] = matrix::rowOfFrequency (point.frequency, logMinFreq, logMaxFreq, rows);
-        pass.pointLevels[i] = point.level;
+        if (pass.rowFrequencies.size() != numPoints || pass.rowCount != rows || pass.rowLogMin != logMinFreq
+            || pass.rowLogMax != logMaxFreq)
+            return false;
+
+        for (size_t i = 0; i < numPoints; ++i)
+            if (pass.rowFrequencies[i] != spectrumPoints[i].frequency)
+                return false;
+
+        return true;
+    };
+
+    if (! sameFrequencies())
+    {
+        pass.rowOfPoint.resize (numPoints);
+        pass.rowFrequencies.resize (numPoints);
+
+        for (size_t i = 0; i < numPoints; ++i)
+        {
+            pass.rowFrequencies[i] = spectrumPoints[i].frequency;
+            pass.rowOfPoint[i] = matrix::rowOfFrequency (spectrumPoints[i].frequency, logMinFreq, logMaxFreq, rows);
+        }
+
+        pass.rowLogMin = logMinFreq;
+        pass.rowLogMax = logMaxFreq;
+        pass.rowCount = rows;
     }
 
     matrix::findRowPeaks (pass.rowOfPoint, pass.pointLevels, rows, pass.rowPeakPoint);
@@ -361,9 +396,9 @@ void MORVANEAudioProcessorEditor::renderMatrixRowsFilled (int firstRow, int endR
                 colourRow[(size_t) j] = matrix::pointColourOver (
                     spectrumPoints[(size_t) pass.rowPeakPoint[(size_t) r]].colour, base);
             }
-            else
+            else if (level != 0.0f)
             {
-                level = matrix::clampToUnit (pass.decayFactor * level);
+                level = matrix::decayed (level, pass.decayFactor);
             }
 
             if (level > matrix::visibleLevel)
@@ -386,36 +421,42 @@ void MORVANEAudioProcessorEditor::renderMatrixRowsScaled (int workerIndex, int f
         const auto peakColumn = pass.rowPeakColumn[(size_t) r];
         const auto gridRow = pass.gridRowSet[(size_t) r] != 0;
 
+        auto& levelRow = cellLevels[(size_t) r];
+        auto& colourRow = cellColours[(size_t) r];
+        auto& sizeRow = cellSizes[(size_t) r];
+
         for (int j = 0; j < geometry.columns; ++j)
         {
-            const auto area = geometry.cell (r, j);
-            auto base = matrix::cellBaseColour;
+            const auto gridCell = pass.gridVisible && (gridRow || pass.gridColumnSet[(size_t) j] != 0);
+            const auto base = gridCell ? matrix::gridCellColour : matrix::cellBaseColour;
+            auto& level = levelRow[(size_t) j];
+            auto& size = sizeRow[(size_t) j];
 
-            if (pass.gridVisible && (gridRow || pass.gridColumnSet[(size_t) j] != 0))
-            {
-                grid.add (matrix::gridCellColour, area);
-                base = matrix::gridCellColour;
-            }
+            if (gridCell)
+                grid.add (matrix::gridCellColour, geometry.cell (r, j));
 
-            matrix::Cell cell { cellLevels[(size_t) r][(size_t) j], cellColours[(size_t) r][(size_t) j],
-                                cellSizes[(size_t) r][(size_t) j] };
+            // Most cells of a settled matrix rest at zero: nothing to decay and nothing to draw.
+            if (j != peakColumn && level == 0.0f && size == 0.0f)
+                continue;
+
+            matrix::Cell cell { level, colourRow[(size_t) j], size };
 
             if (j == peakColumn)
             {
                 const auto& point = spectrumPoints[(size_t) pass.rowPeakPoint[(size_t) r]];
                 matrix::lightCell (cell, point.colour, base, point.level);
+                colourRow[(size_t) j] = cell.colour;
             }
             else
             {
                 matrix::decayCell (cell, pass.decayFactor);
             }
 
-            cellLevels[(size_t) r][(size_t) j] = cell.level;
-            cellColours[(size_t) r][(size_t) j] = cell.colour;
-            cellSizes[(size_t) r][(size_t) j] = cell.size;
+            level = cell.level;
+            size = cell.size;
 
             if (matrix::isVisible (cell))
-                cells.add (matrix::shownColour (cell, base), matrix::scaledCell (area, cell.size));
+                cells.add (matrix::shownColour (cell, base), matrix::scaledCell (geometry.cell (r, j), cell.size));
         }
     }
 }
@@ -452,10 +493,16 @@ void MORVANEAudioProcessorEditor::fillBatches (juce::Graphics& g, const matrix::
     // far more for the thousands of cells of a large matrix.
     for (const auto& batch : batches.getBatches())
     {
-        g.setColour (alpha < 0.0f ? batch.colour : batch.colour.withAlpha (matrix::clampToUnit (alpha)));
+        const auto colour = alpha < 0.0f ? batch.colour : batch.colour.withAlpha (matrix::clampToUnit (alpha));
+
+        // A transparent colour leaves every pixel as it was.
+        if (colour.isTransparent())
+            continue;
+
+        g.setColour (colour);
 
         for (int i = batch.begin; i < batch.end; ++i)
-            g.fillRect (batches.areas()[i]);
+            fillCellArea (g, batches.areas()[i]);
     }
 }
 
@@ -488,7 +535,7 @@ void MORVANEAudioProcessorEditor::drawSidePanelStrip (juce::Graphics& g)
             if (w > 4.0f && h > 4.0f)
                 g.fillRoundedRectangle (area, juce::jmax (w, h) / 6.0f / (h / w));
             else
-                g.fillRect (area);
+                fillCellArea (g, area);
         }
     }
 }
@@ -515,7 +562,6 @@ void MORVANEAudioProcessorEditor::drawBandLabels (juce::Graphics& g)
 
     const auto font = makeEditorFont (bandLabelFontSize, true);
     const auto fontHeight = font.getHeight();
-    g.setFont (font);
 
     const auto& geometry = matrixPass.geometry;
     const auto rows = geometry.rows;
@@ -584,10 +630,15 @@ void MORVANEAudioProcessorEditor::drawBandLabels (juce::Graphics& g)
         const juce::Rectangle<float> area (geometry.stripX - 15.0f, y, 30.0f, fontHeight);
         bandLabelBounds.push_back (area);
 
-        g.setColour (juce::Colours::black.withAlpha (alpha));
-        g.fillRect (area);
-        g.setColour (juce::Colours::white.withAlpha (alpha));
-        g.drawText (octaveReadoutMode ? matrix::octaveLabelText (label.first.getFloatValue()) : label.first, area,
-                    juce::Justification::centred, true);
+        const auto backing = juce::Colours::black.withAlpha (alpha);
+
+        if (! backing.isTransparent())
+        {
+            g.setColour (backing);
+            g.fillRect (area);
+        }
+
+        textImages.drawText (g, octaveReadoutMode ? matrix::octaveLabelText (label.first.getFloatValue()) : label.first,
+                             font, juce::Colours::white.withAlpha (alpha), area, juce::Justification::centred, true);
     }
 }

@@ -23,6 +23,41 @@ void outlinedDisc (juce::Graphics& g, float centreX, float centreY, float diamet
 }
 
 bool holdsRgb (const std::vector<juce::uint8>& rgb) { return rgb.size() == 3; }
+
+// A colour as two exact halves of a picture's key.
+std::pair<float, float> keyHalves (juce::Colour colour)
+{
+    const auto argb = colour.getARGB();
+    return { (float) (argb >> 16), (float) (argb & 0xffffu) };
+}
+
+// Draws `draw` through `picture`: drawn into it again when its area or key changed, then
+// copied at whole pixels, which blends exactly as drawing in place would (one step of 255 at
+// most where two of its shapes overlap at an antialiased edge). Under a scaling transform a
+// copy would be blurred, so there the drawing happens in place.
+template <typename Draw>
+void drawThroughPicture (juce::Graphics& g, matrix::Picture& picture, juce::Rectangle<int> area,
+                         const matrix::Picture::Key& key, Draw&& draw)
+{
+    if (area.isEmpty() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        draw (g);
+        return;
+    }
+
+    if (! picture.holds (area, key))
+    {
+        picture.image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        picture.area = area;
+        picture.key = key;
+        juce::Graphics pictureGraphics (picture.image);
+        pictureGraphics.setOrigin (-area.getPosition());
+        draw (pictureGraphics);
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageAt (picture.image, area.getX(), area.getY());
+}
 } // namespace
 
 void MORVANEAudioProcessorEditor::drawSidePanelIcons (juce::Graphics& g)
@@ -102,23 +137,28 @@ void MORVANEAudioProcessorEditor::drawSidePanelIconsAndLegend (juce::Graphics& g
         sidePanelIconKey = iconKey;
     }
 
-    // Only the two bands that hold icons are copied: blending transparent pixels costs too.
+    // Only the boxes around the four icons are copied: blending transparent pixels costs too.
     if (sidePanelIconImage.isValid())
     {
-        const auto lowTop = juce::jmin (yb, height - 95) - 16;
-        const juce::Rectangle<int> bands[] = {
-            { iconArea.getX(), ym - 16, iconArea.getWidth(), 32 },
-            { iconArea.getX(), lowTop, iconArea.getWidth(), juce::jmax (yb, height - 95) + 16 - lowTop },
+        const auto cl = width - (spw * 3) / 8;
+        const auto cr = width - spw / 8;
+        const juce::Rectangle<int> boxes[] = {
+            { cl - 15, yb - 15, 30, 30 },            // sun and its rays
+            { cl - 8, ym - 8, 16, 16 },              // half disc
+            { cr - 14, ym - 8, 28, 16 },             // knob and its bar
+            { cr - 11, height - 95 - 14, 22, 19 },   // arcs
         };
 
-        for (auto band : bands)
-        {
-            band = band.getIntersection (iconArea);
+        g.setOpacity (1.0f);
 
-            if (! band.isEmpty())
-                g.drawImage (sidePanelIconImage, band.getX(), band.getY(), band.getWidth(), band.getHeight(),
-                             band.getX() - iconArea.getX(), band.getY() - iconArea.getY(), band.getWidth(),
-                             band.getHeight());
+        for (auto box : boxes)
+        {
+            box = box.getIntersection (iconArea);
+
+            if (! box.isEmpty())
+                g.drawImage (sidePanelIconImage, box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                             box.getX() - iconArea.getX(), box.getY() - iconArea.getY(), box.getWidth(),
+                             box.getHeight());
         }
     }
 
@@ -173,11 +213,26 @@ void MORVANEAudioProcessorEditor::drawColourStrips (juce::Graphics& g)
 
     const auto one = colourOneButton.getBounds().toFloat();
     const auto two = colourTwoButton.getBounds().toFloat();
+    const std::pair<juce::Rectangle<float>, juce::Colour> strips[] = {
+        { { one.getX(), one.getBottom() + 2.0f, one.getWidth(), 4.0f }, editormath::opaqueColour (colourOneRgb) },
+        { { two.getX(), two.getY() - 6.0f, two.getWidth(), 4.0f }, editormath::opaqueColour (colourTwoRgb) },
+    };
 
-    g.setColour (editormath::opaqueColour (colourOneRgb));
-    g.fillRoundedRectangle (one.getX(), one.getBottom() + 2.0f, one.getWidth(), 4.0f, 2.0f);
-    g.setColour (editormath::opaqueColour (colourTwoRgb));
-    g.fillRoundedRectangle (two.getX(), two.getY() - 6.0f, two.getWidth(), 4.0f, 2.0f);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const auto area = strips[i].first;
+        const auto colour = strips[i].second;
+        const auto [colourHigh, colourLow] = keyHalves (colour);
+        drawThroughPicture (g, colourStripPictures[i], area.getSmallestIntegerContainer(),
+                            { area.getX(), area.getY(), area.getWidth(), colourHigh, colourLow },
+                            [&] (juce::Graphics& sg)
+                            {
+                                sg.setColour (colour);
+                                sg.fillRoundedRectangle (area, 2.0f);
+                            });
+    }
+
+    g.setColour (strips[1].second);
 }
 
 void MORVANEAudioProcessorEditor::drawSidePanelTopBarButtons (juce::Graphics& g)
@@ -185,8 +240,13 @@ void MORVANEAudioProcessorEditor::drawSidePanelTopBarButtons (juce::Graphics& g)
     // Band-labels toggle above the strip column.
     const auto stripX = getWidth() - (sidePanelWidth * 7) / 8 + 4;
     bandLabelsToggleBounds = { stripX - 8, 67, 16, 16 };
-    g.setColour (lightGrey);
-    outlinedDisc (g, (float) stripX, 75.0f, bandLabelsTogglePressed ? 10.8f : 12.0f, true);
+    const auto diameter = bandLabelsTogglePressed ? 10.8f : 12.0f;
+    drawThroughPicture (g, bandLabelsTogglePicture, bandLabelsToggleBounds, { (float) stripX, diameter },
+                        [&] (juce::Graphics& tg)
+                        {
+                            tg.setColour (lightGrey);
+                            outlinedDisc (tg, (float) stripX, 75.0f, diameter, true);
+                        });
 
     // Tracking-band button right of the first colour button.
     const auto anchor = colourOneButton.getBounds().toFloat();
@@ -195,22 +255,37 @@ void MORVANEAudioProcessorEditor::drawSidePanelTopBarButtons (juce::Graphics& g)
     const auto bh = k * anchor.getHeight();
     const auto bx = anchor.getRight() + 12.0f + (52.0f - bw) / 2.0f;
     const auto by = anchor.getY() + (anchor.getHeight() - bh) / 2.0f;
-
-    g.setColour (buttonGrey.withAlpha (matrix::clampToUnit (juce::jmax (trackingBandButtonAlpha, hoverBandAlpha))));
-    g.fillRoundedRectangle (bx, by, bw, bh, 4.0f);
+    const auto fill = buttonGrey.withAlpha (matrix::clampToUnit (juce::jmax (trackingBandButtonAlpha, hoverBandAlpha)));
     trackingBandButtonAlpha = matrix::stepTrackingButtonAlpha (trackingBandButtonAlpha, trackingBandLocked);
 
     const auto cx = bx + bw / 2.0f;
-    g.setColour (juce::Colours::white);
-    g.drawRect (cx - 11.0f * k, by + 3.0f * k, 22.0f * k, bh - 6.0f * k, 1.0f);
-    g.fillRect (cx + 16.0f * k, by + 6.5f * k, 5.0f * k, k);
-    g.fillRect (cx - 21.0f * k, by + 6.5f * k, 5.0f * k, k);
+    const auto icon = holdsRgb (colourOneRgb) ? editormath::opaqueColour (colourOneRgb) : juce::Colours::transparentBlack;
+    const auto [fillHigh, fillLow] = keyHalves (fill);
+    const auto [iconHigh, iconLow] = keyHalves (icon);
+    const auto area = juce::Rectangle<float> (cx - 26.0f, by, 52.0f, bh).getUnion ({ bx, by, bw, bh });
 
-    if (holdsRgb (colourOneRgb))
-    {
-        g.setColour (editormath::opaqueColour (colourOneRgb));
-        g.fillRect (cx - 8.0f * k, by + 6.0f * k, 16.0f * k, bh - 12.0f * k);
-    }
+    drawThroughPicture (g, trackingButtonPicture, area.getSmallestIntegerContainer().expanded (1),
+                        { bx, by, bw, bh, k, fillHigh, fillLow, iconHigh, iconLow },
+                        [&] (juce::Graphics& bg)
+                        {
+                            // A transparent fill would leave every pixel as it was.
+                            if (! fill.isTransparent())
+                            {
+                                bg.setColour (fill);
+                                bg.fillRoundedRectangle (bx, by, bw, bh, 4.0f);
+                            }
+
+                            bg.setColour (juce::Colours::white);
+                            bg.drawRect (cx - 11.0f * k, by + 3.0f * k, 22.0f * k, bh - 6.0f * k, 1.0f);
+                            bg.fillRect (cx + 16.0f * k, by + 6.5f * k, 5.0f * k, k);
+                            bg.fillRect (cx - 21.0f * k, by + 6.5f * k, 5.0f * k, k);
+
+                            if (! icon.isTransparent())
+                            {
+                                bg.setColour (icon);
+                                bg.fillRect (cx - 8.0f * k, by + 6.0f * k, 16.0f * k, bh - 12.0f * k);
+                            }
+                        });
 }
 
 void MORVANEAudioProcessorEditor::drawSliderValueText (juce::Graphics& g)
@@ -256,8 +331,7 @@ void MORVANEAudioProcessorEditor::drawSliderValueText (juce::Graphics& g)
         return;
 
     const auto spw = sidePanelWidth;
-    g.setFont (makeEditorFont (15.0f, true));
-    g.setColour (juce::Colours::white.withAlpha (drawAlpha));
-    g.drawText (sliderValueText, juce::Rectangle<int> ((int) ((float) (getWidth() - (spw * 3) / 8) - 15.0f), 86, 55, 20),
-                juce::Justification::centredRight, true);
+    textImages.drawText (g, sliderValueText, makeEditorFont (15.0f, true), juce::Colours::white.withAlpha (drawAlpha),
+                         juce::Rectangle<int> ((int) ((float) (getWidth() - (spw * 3) / 8) - 15.0f), 86, 55, 20),
+                         juce::Justification::centredRight, true);
 }

@@ -434,6 +434,9 @@ public:
     juce::Image sidePanelIconImage;
     std::tuple<int, int, int, int> sidePanelIconKey;
 
+    // The side panel's small static drawings, each kept as a picture keyed on what it reads.
+    matrix::Picture legendCapPicture, colourStripPictures[2], bandLabelsTogglePicture, trackingButtonPicture;
+
     //==============================================================================
     // Level meters, glows and oscilloscope (LevelMeterDisplay.cpp, Oscilloscope.cpp)
     float peakLeftDb = -96.0f, peakRightDb = -96.0f, peakMidDb = -96.0f, peakSideDb = -96.0f,

@@ -183,6 +183,58 @@ TEST (MatrixMath, ALitCellFadesGeometricallyUntilItIsNoLongerShown)
     EXPECT_EQ (matrix::scaledCell ({ 10.0f, 20.0f, 8.0f, 4.0f }, 0.5f), juce::Rectangle<float> (12.0f, 21.0f, 4.0f, 2.0f));
 }
 
+TEST (MatrixMath, AFinishedCellComesToRestAtZeroAndStaysThere)
+{
+    struct Case { float value, factor, expected; };
+    const Case cases[] = {
+        { 0.5f, 0.9f, 0.45f },                  // an ordinary step
+        { 1.5e-6f, 0.5f, 0.0f },                // below the resting level: zero, not 7.5e-7
+        { 2.0e-6f, 0.5f, matrix::restingLevel },   // at it: kept
+        { 0.0f, notANumber, 0.0f },             // zero stays zero whatever the factor
+        { 0.0f, infinity, 0.0f },
+        { 0.5f, notANumber, 0.0f },
+        { 0.5f, infinity, 1.0f },
+        { notANumber, 0.9f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (matrix::decayed (c.value, c.factor), c.expected) << c.value << " x " << c.factor;
+
+    // A lit cell keeps fading geometrically while it is shown (above), then reaches zero in a
+    // few hundred paints instead of creeping through the subnormal floats for thousands.
+    matrix::Cell cell;
+    matrix::lightCell (cell, juce::Colours::white, matrix::cellBaseColour, 1.0f);
+    int paints = 0;
+
+    while ((cell.level != 0.0f || cell.size != 0.0f) && paints < 100000)
+    {
+        matrix::decayCell (cell, 0.95f);
+        ASSERT_TRUE (cell.level == 0.0f || std::isnormal (cell.level)) << paints;
+        ++paints;
+    }
+
+    EXPECT_EQ (paints, 270);   // 0.95^269 >= 1e-6 > 0.95^270
+}
+
+TEST (MatrixMath, WholePixelCornersAreFoundOnlyForFiniteWholeNumbers)
+{
+    struct Case { juce::Rectangle<float> area; bool whole; };
+    const Case cases[] = {
+        { { 3.0f, 4.0f, 15.0f, 2.0f }, true },
+        { { 0.0f, 0.0f, 0.0f, 0.0f }, true },
+        { { -6.0f, 90.0f, 1.0f, 1.0f }, true },
+        { { 3.5f, 4.0f, 7.0f, 2.0f }, false },    // the strip's half-pixel column
+        { { 3.0f, 4.0f, 7.25f, 2.0f }, false },   // a scaled cell
+        { { 3.0f, 4.25f, 7.0f, 2.0f }, false },
+        { { notANumber, 4.0f, 7.0f, 2.0f }, false },
+        { { 3.0f, infinity, 7.0f, 2.0f }, false },
+        { { 3.0e9f, 4.0f, 7.0f, 2.0f }, false },   // too far out to convert safely
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (matrix::hasWholePixelCorners (c.area), c.whole) << c.area.toString();
+}
+
 TEST (MatrixMath, BatchKeysKeepTheTopFourBitsOfEveryByte)
 {
     struct Case { juce::uint32 argb, key; };

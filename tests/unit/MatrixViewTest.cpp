@@ -1,6 +1,8 @@
 #include "MatrixTestSupport.h"
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 // The matrix view painted after real analysis passes: which cells light, how they fade, the
 // grid cells of both variants, the strip and the band labels.
@@ -326,4 +328,69 @@ TEST_F (MatrixViewTest, BandLabelsFadeOnAndOffEvenWhileTheMatrixIsHidden)
 
     EXPECT_EQ (paints, 20);
     EXPECT_EQ (editor->bandLabelsAlpha, 0.0f);
+}
+
+TEST_F (MatrixViewTest, PointsFindTheirRowsAgainWhenTheAxisTheRowsOrTheirFrequenciesChange)
+{
+    analyse ({ { 1000.0, 0.5, 0.5 } });
+    render();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (MORVANEAudioProcessorEditor&)> change;
+    };
+    const Case cases[] = {
+        { "narrower axis", [] (auto& e) { e.logMinFreq = std::log10 (500.0f); e.logMaxFreq = std::log10 (2000.0f); } },
+        { "fewer rows", [] (auto& e) { e.numRowsValue = 20; } },
+        { "frequencies", [] (auto& e) { for (auto& p : e.spectrumPoints) p.frequency *= 1.5f; } },
+        { "nothing", [] (auto&) {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.change (*editor);
+        const auto image = render();
+        const auto& points = editor->spectrumPoints;
+        const auto& rows = editor->matrixPass.rowOfPoint;
+        ASSERT_EQ (rows.size(), points.size()) << c.name;
+
+        for (size_t i = 0; i < points.size(); ++i)
+            ASSERT_EQ (rows[i], rowOf (points[i].frequency)) << c.name << " point " << i;
+
+        // The tone's cell is lit in the row its peak point now falls in.
+        const auto peak = std::max_element (points.begin(), points.end(),
+                                            [] (const auto& a, const auto& b) { return a.level < b.level; });
+        const juce::Point<int> cell { geometry().columns / 2, rowOf (peak->frequency) };
+        const auto lit = brightCells (image);
+        EXPECT_NE (std::find (lit.begin(), lit.end(), cell), lit.end()) << c.name;
+    }
+}
+
+TEST_F (MatrixViewTest, ASettledMatrixRestsAtZeroAndDrawsOnlyItsGrid)
+{
+    setParameter ("gridLines", true);
+    setParameter ("currentGridLinesAlpha", 1.0f);
+    analyse ({ { 300.0, 0.5, 0.0 }, { 5000.0, 0.1, 0.5 } });
+    render();
+
+    editor->spectrumPoints.clear();
+    editor->cellDecayFactor = 0.9f;
+    juce::Image image;
+
+    for (int paint = 0; paint < 150; ++paint)   // 0.9^150 is far below the resting level
+        image = render();
+
+    for (const auto& row : editor->cellLevels)
+        for (auto level : row)
+            ASSERT_EQ (level, 0.0f);
+
+    for (const auto& row : editor->cellSizes)
+        for (auto size : row)
+            ASSERT_EQ (size, 0.0f);
+
+    // Grid cells in band grey, every other cell black, as if nothing had ever been lit.
+    for (const auto [row, column, expected] : { std::tuple { 1, 6, 0x20 }, std::tuple { 1, 3, 0 }, std::tuple { 5, 3, 0x20 } })
+        EXPECT_NEAR (brightness (image.getPixelAt (centreOf (row, column).x, centreOf (row, column).y)), expected, 1)
+            << row << ", " << column;
 }

@@ -1,5 +1,7 @@
 #include "MatrixTestSupport.h"
 
+#include <functional>
+
 // The side panel's decoration, painted into an image: legend or colour-picker bars, colour
 // strips, band-labels toggle and tracking-band button.
 class SidePanelTest : public MatrixEditorTest
@@ -166,4 +168,83 @@ TEST_F (SidePanelTest, TheIconPictureMatchesIconsDrawnInPlaceAndFollowsTheWindow
         EXPECT_GT (lit, 300) << size.toString();
         EXPECT_EQ (differing, 0) << size.toString();
     }
+}
+
+TEST_F (SidePanelTest, EveryPictureOfThePanelFollowsItsInputs)
+{
+    // The panel's decoration alone over black, as a paint draws it.
+    auto panel = [this]
+    {
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        editor->drawSidePanelIconsAndLegend (g);
+        editor->drawColourStrips (g);
+        editor->drawSidePanelTopBarButtons (g);
+        return image;
+    };
+
+    auto forgetPictures = [this]
+    {
+        for (auto* picture : { &editor->colourStripPictures[0], &editor->colourStripPictures[1],
+                               &editor->bandLabelsTogglePicture, &editor->trackingButtonPicture })
+            *picture = {};
+    };
+
+    editor->colourOneRgb = { 200, 10, 10 };
+    editor->colourTwoRgb = { 10, 10, 200 };
+    panel();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (MORVANEAudioProcessorEditor&)> change;
+    };
+    const Case cases[] = {
+        { "colour one", [] (auto& e) { e.colourOneRgb = { 20, 220, 40 }; } },
+        { "colour two", [] (auto& e) { e.colourTwoRgb = { 250, 250, 0 }; } },
+        { "toggle pressed", [] (auto& e) { e.bandLabelsTogglePressed = true; } },
+        { "tracking button pressed", [] (auto& e) { e.trackingBandButtonPressed = true; } },
+        { "band highlight", [] (auto& e) { e.hoverBandAlpha = 0.6f; } },
+        { "wider window", [] (auto& e) { e.setSize (900, 700); e.resized(); } },
+        { "no colour bytes", [] (auto& e) { e.colourOneRgb = { 1, 2 }; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.change (*editor);
+        const auto fadeStart = editor->trackingBandButtonAlpha;
+        const auto kept = panel();
+
+        forgetPictures();
+        editor->trackingBandButtonAlpha = fadeStart;
+        const auto fresh = panel();
+
+        int differing = 0;
+
+        for (int y = 0; y < fresh.getHeight(); ++y)
+            for (int x = 0; x < fresh.getWidth(); ++x)
+                differing += kept.getPixelAt (x, y) != fresh.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << c.name;
+    }
+}
+
+TEST_F (SidePanelTest, UnderAScalingTransformThePanelIsDrawnInPlace)
+{
+    editor->colourOneRgb = { 10, 200, 30 };
+    juce::Image image (juce::Image::RGB, editor->getWidth() * 2, editor->getHeight() * 2, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        editor->drawColourStrips (g);
+        editor->drawSidePanelTopBarButtons (g);
+    }
+
+    // A copied picture would have been drawn at its own size, half of what shows here.
+    const auto one = editor->colourOneButton.getBounds() * 2;
+    EXPECT_EQ (image.getPixelAt (one.getCentreX(), one.getBottom() + 6), juce::Colour (10, 200, 30));
+    EXPECT_EQ (image.getPixelAt (one.getX() + 2, one.getBottom() + 10), juce::Colour (10, 200, 30));
+    const auto toggle = editor->bandLabelsToggleBounds.getCentre() * 2;
+    EXPECT_EQ (image.getPixelAt (toggle.x + 9, toggle.y), juce::Colour (0xffd3d3d3));
+    EXPECT_FALSE (editor->bandLabelsTogglePicture.image.isValid());
 }
