@@ -7,7 +7,8 @@
 
 // The top bar's meters and glows alone, with a block of a moving, music-like signal between
 // two paints so the markers, dots and texts change as they do while music plays. Compare the
-// ratio to one full-window fillAll of the same size in the same run, not absolute times.
+// ratio to one full-window fillAll of the same size in the same run (BM_FillAll, run it with
+// a filter such as 'FillAll|Meter|DrawLevel'), not absolute times.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -46,18 +47,6 @@ private:
     long long n = 0;
     juce::Random random { 5 };
 };
-
-void BM_MeterFillAll (benchmark::State& state)
-{
-    juce::Image image (juce::Image::RGB, (int) state.range (0), (int) state.range (1), true);
-
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        benchmark::DoNotOptimize (image.getPixelData());
-    }
-}
 
 // drawLevelMeters after one block, the block itself untimed. The window is painted whole
 // first so the meters find the layout and the toggle icons' bounds that paint leaves.
@@ -130,7 +119,6 @@ void BM_MeterPauseOverhead (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_MeterFillAll)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DrawLevelMeters)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MeterPauseOverhead)->Unit (benchmark::kMicrosecond);
 
