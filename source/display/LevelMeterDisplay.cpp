@@ -260,8 +260,8 @@ void MORVANEAudioProcessorEditor::drawMeterSide (juce::Graphics& g, MeterSide& s
         return;
 
     const float lift = side.liftSign * meters::peakTextLift (fitted.width + x - e, (float) getWidth() - 24.0f - e);
-    g.setColour (juce::Colours::white.withAlpha (visibility));
-    g.setFont (textWidths9Bold.font);
+    const auto white = juce::Colours::white.withAlpha (visibility);
+    g.setColour (white);
 
     if (shown < 0.0f)
     {
@@ -269,8 +269,9 @@ void MORVANEAudioProcessorEditor::drawMeterSide (juce::Graphics& g, MeterSide& s
         g.drawLine ((float) (int) (x + 2.0f), y, (float) (int) (x + 4.0f), y);
     }
 
-    g.drawText (fitted.text, (int) x, (int) (markerY - 10.0f + lift), (int) (fitted.width + 1.0f), 20,
-                juce::Justification::centredLeft, true);
+    textImages.drawText (g, fitted.text, textWidths9Bold.font, white,
+                         juce::Rectangle<int> ((int) x, (int) (markerY - 10.0f + lift), (int) (fitted.width + 1.0f), 20),
+                         juce::Justification::centredLeft, true);
 
     drawMeterDotsAndRms (g, side, start, end, row);
 }
@@ -326,49 +327,33 @@ void MORVANEAudioProcessorEditor::drawMeterDotsAndRms (juce::Graphics& g, MeterS
 
     // The box reaches under the toggle icons beside the text, and a strip fades it out after them.
     const float iconsRight = levelTextBounds[0].getRight();
-    const auto boxAlpha = (juce::uint8) (int) (levelTextBoxAlpha * 255.0f);
-    const int boxWidth = (int) (juce::jmax (0.0f, iconsRight - (s + 3.0f)) + 1.0f);
-    const int stripX = (int) (juce::jmax (0.0f, iconsRight) + 1.0f);
-    const int gradientHeight = juce::jmax (1, topBarHeight - 40);
     auto& fadeImage = rmsTextFadeImages[side.fadeIndex];
+    const bool upper = side.fadeIndex == 0;
 
-    if (side.fadeIndex == 0)
+    if (! rmsTextFadeImageBuilt[side.fadeIndex])
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour ((juce::uint8) 40, 40, 40, boxAlpha), 0.0f, 0.0f,
-                                                 juce::Colour ((juce::uint8) 0, 0, 0, boxAlpha), 0.0f,
-                                                 (float) gradientHeight, false));
-        g.fillRect (start + 3, areaTop, boxWidth, 15);
-
-        if (! rmsTextFadeImageBuilt[0])
-        {
-            fadeImage = meters::makeRmsFadeImage (10, topBarHeight - 40, juce::Colour (0xff282828), juce::Colours::black);
-            rmsTextFadeImageBuilt[0] = true;
-        }
-
-        // The strip covers the top bar below the text; a bar too short for it gets none.
-        if (topBarHeight - 51 > 0)
-        {
-            g.setOpacity (levelTextBoxAlpha);
-            g.drawImage (fadeImage, stripX, areaTop, 10, topBarHeight - 51, 0, areaTop, 10, topBarHeight - 40);
-        }
-    }
-    else
-    {
-        g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, boxAlpha));
-        g.fillRect (start + 3, areaTop, boxWidth, 15);
-
-        if (! rmsTextFadeImageBuilt[1])
-        {
-            fadeImage = meters::makeRmsFadeImage (10, 15, juce::Colours::black, juce::Colours::black);
-            rmsTextFadeImageBuilt[1] = true;
-        }
-
-        g.setOpacity (levelTextBoxAlpha);
-        g.drawImage (fadeImage, stripX, areaTop, 10, 15, 0, 0, 10, 15);
+        fadeImage = upper ? meters::makeRmsFadeImage (10, topBarHeight - 40, juce::Colour (0xff282828), juce::Colours::black)
+                          : meters::makeRmsFadeImage (10, 15, juce::Colours::black, juce::Colours::black);
+        rmsTextFadeImageBuilt[side.fadeIndex] = true;
     }
 
-    g.setColour (juce::Colours::white.withAlpha (juce::jmin (levelTextAlpha, visibility)));
-    g.drawText (text, start + 3, row + side.rmsTextTop, (int) width, 20, juce::Justification::centredLeft, true);
+    meters::RmsTextBox box;
+    box.upper = upper;
+    box.x = start + 3;
+    box.y = areaTop;
+    box.width = (int) (juce::jmax (0.0f, iconsRight - (s + 3.0f)) + 1.0f);
+    box.gradientHeight = juce::jmax (1, topBarHeight - 40);
+    box.stripX = (int) (juce::jmax (0.0f, iconsRight) + 1.0f);
+    // The upper strip covers the top bar below the text; a bar too short for it gets none.
+    box.stripHeight = upper ? topBarHeight - 51 : 15;
+    box.sourceY = upper ? areaTop : 0;
+    box.sourceHeight = upper ? topBarHeight - 40 : 15;
+    box.alpha = levelTextBoxAlpha;
+    rmsTextBoxPictures[side.fadeIndex].draw (g, box, fadeImage);
+
+    textImages.drawText (g, text, textWidths9Bold.font, juce::Colours::white.withAlpha (juce::jmin (levelTextAlpha, visibility)),
+                         juce::Rectangle<int> (start + 3, row + side.rmsTextTop, (int) width, 20),
+                         juce::Justification::centredLeft, true);
 
     if (meanRms < 0.0f && showRmsTextValues)
         g.drawLine (s + 26.0f, markerY, s + 28.0f, markerY);

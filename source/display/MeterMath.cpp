@@ -235,4 +235,87 @@ juce::Image makeRmsFadeImage (int width, int height, juce::Colour top, juce::Col
 
     return image;
 }
+
+bool RmsTextBox::operator== (const RmsTextBox& other) const noexcept
+{
+    return upper == other.upper && x == other.x && y == other.y && width == other.width
+           && gradientHeight == other.gradientHeight && stripX == other.stripX && stripHeight == other.stripHeight
+           && sourceY == other.sourceY && sourceHeight == other.sourceHeight && alpha == other.alpha;
+}
+
+namespace
+{
+void paintBox (juce::Graphics& g, const RmsTextBox& box)
+{
+    const auto a = (juce::uint8) (int) (box.alpha * 255.0f);
+
+    if (box.upper)
+        g.setGradientFill (juce::ColourGradient (juce::Colour ((juce::uint8) 40, 40, 40, a), 0.0f, 0.0f,
+                                                 juce::Colour ((juce::uint8) 0, 0, 0, a), 0.0f,
+                                                 (float) box.gradientHeight, false));
+    else
+        g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, a));
+
+    g.fillRect (box.x, box.y, box.width, 15);
+}
+
+void paintStrip (juce::Graphics& g, const RmsTextBox& box, const juce::Image& fadeImage)
+{
+    if (box.stripHeight <= 0)
+        return;
+
+    g.setOpacity (box.alpha);
+    g.drawImage (fadeImage, box.stripX, box.y, 10, box.stripHeight, 0, box.sourceY, 10, box.sourceHeight);
+}
+} // namespace
+
+void paintRmsTextBox (juce::Graphics& g, const RmsTextBox& box, const juce::Image& fadeImage)
+{
+    paintBox (g, box);
+    paintStrip (g, box, fadeImage);
+}
+
+void RmsTextBoxPicture::draw (juce::Graphics& g, const RmsTextBox& box, const juce::Image& fadeImage)
+{
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        paintRmsTextBox (g, box, fadeImage);
+        return;
+    }
+
+    // Drawn onto a cleared picture, each pixel is what the box or strip would blend onto the
+    // window, so copying it blends the very same values. An opaque box needs no alpha at all.
+    if (box != drawn || fadeImage != fadeImageDrawn)
+    {
+        drawn = box;
+        fadeImageDrawn = fadeImage;
+        boxPicture = {};
+        stripPicture = {};
+
+        if (box.width > 0)
+        {
+            const bool opaque = (int) (box.alpha * 255.0f) == 255;
+            boxPicture = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, box.width, 15, true);
+            juce::Graphics pg (boxPicture);
+            pg.setOrigin (-box.x, -box.y);
+            paintBox (pg, box);
+        }
+
+        if (box.stripHeight > 0)
+        {
+            stripPicture = juce::Image (juce::Image::ARGB, 10, box.stripHeight, true);
+            juce::Graphics pg (stripPicture);
+            pg.setOrigin (-box.stripX, -box.y);
+            paintStrip (pg, box, fadeImage);
+        }
+    }
+
+    g.setOpacity (1.0f);
+
+    if (boxPicture.isValid())
+        g.drawImageAt (boxPicture, box.x, box.y);
+
+    if (stripPicture.isValid())
+        g.drawImageAt (stripPicture, box.stripX, box.y);
+}
 } // namespace meters

@@ -80,4 +80,36 @@ juce::String formatRmsText (float magnitude);
 // The fade strip beside an RMS text: a vertical gradient whose columns fade out to the right.
 // Never smaller than 1 x 1, whatever the top bar height.
 juce::Image makeRmsFadeImage (int width, int height, juce::Colour top, juce::Colour bottom);
+
+// The box behind an RMS text and the fade strip after it. The upper meter's box is a vertical
+// gradient from grey 40 at y = 0 to black at `gradientHeight`, the lower one's plain black.
+// The strip shows rows `sourceY`.. of the fade image, `sourceHeight` of them squeezed into
+// `stripHeight`; a strip of no height is left out.
+struct RmsTextBox
+{
+    bool upper = true;
+    int x = 0, y = 0, width = 0;   // 15 px high
+    int gradientHeight = 1;
+    int stripX = 0, stripHeight = 0, sourceY = 0, sourceHeight = 0;   // 10 px wide
+    float alpha = 0.0f;            // the box's and the strip's opacity
+
+    bool operator== (const RmsTextBox& other) const noexcept;
+    bool operator!= (const RmsTextBox& other) const noexcept { return ! (*this == other); }
+};
+
+// Draws the box and the strip in place.
+void paintRmsTextBox (juce::Graphics& g, const RmsTextBox& box, const juce::Image& fadeImage);
+
+// The same pixels from two pictures drawn once and copied while the box, its strip and the fade
+// image stay the same (a gradient and a squeezed image cost far more than a copy). Under a
+// scaling transform the box is drawn in place, as a picture would be blurred.
+class RmsTextBoxPicture
+{
+public:
+    void draw (juce::Graphics& g, const RmsTextBox& box, const juce::Image& fadeImage);
+
+private:
+    RmsTextBox drawn;
+    juce::Image fadeImageDrawn, boxPicture, stripPicture;
+};
 } // namespace meters

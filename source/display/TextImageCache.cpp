@@ -13,6 +13,29 @@ std::uint64_t mix (std::uint64_t hash, std::uint64_t value)
     return hash;
 }
 
+// The smallest rectangle holding every pixel of the picture that is not fully transparent.
+juce::Rectangle<int> paintedBounds (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            if (reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() == 0)
+                continue;
+
+            left = juce::jmin (left, x);
+            right = juce::jmax (right, x);
+            top = juce::jmin (top, y);
+            bottom = juce::jmax (bottom, y);
+        }
+    }
+
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+
 std::uint64_t bitsOf (float value)
 {
     std::uint32_t bits = 0;
@@ -95,6 +118,17 @@ TextImageCache::Entry& TextImageCache::find (const Key& key)
                  juce::Rectangle<float> ((float) margin + key.offsetX, (float) margin + key.offsetY, key.width,
                                          key.height),
                  juce::Justification (key.justification), key.ellipses);
+
+    // Copying costs per pixel, transparent ones too, and the glyphs of a small text cover a
+    // fraction of the picture: only the pixels they touched are kept.
+    const auto used = paintedBounds (slot->image);
+    slot->trim = used.getPosition();
+
+    if (used.isEmpty())
+        slot->image = {};
+    else if (used != slot->image.getBounds())
+        slot->image = slot->image.getClippedImage (used).createCopy();
+
     return *slot;
 }
 
@@ -140,6 +174,7 @@ void TextImageCache::drawText (juce::Graphics& g, const juce::String& text, cons
     const auto left = originX - (float) entry.margin;
     const auto top = originY - (float) entry.margin;
 
-    g.drawImageAt (entry.image, (int) left, (int) top);
+    if (entry.image.isValid())
+        g.drawImageAt (entry.image, (int) left + entry.trim.x, (int) top + entry.trim.y);
 }
 } // namespace display

@@ -51,6 +51,7 @@ private:
         Key key;
         juce::Image image;
         int margin = 0;
+        juce::Point<int> trim;   // where the kept part of the picture starts, after the margin is cut away
         std::uint64_t lastUse = 0;
     };
 

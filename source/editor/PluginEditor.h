@@ -5,6 +5,7 @@
 #include "EditorMath.h"
 #include "../display/AnalysisEngine.h"
 #include "../display/MatrixMath.h"
+#include "../display/MeterMath.h"
 #include "../display/TextImageCache.h"
 #include "InteractionMath.h"
 #include "PresetFileChooser.h"
@@ -439,6 +440,10 @@ public:
 
     //==============================================================================
     // Level meters, glows and oscilloscope (LevelMeterDisplay.cpp, Oscilloscope.cpp)
+
+    // Meter drawing: the boxes behind the RMS texts, drawn once and copied.
+    meters::RmsTextBoxPicture rmsTextBoxPictures[2];
+
     float peakLeftDb = -96.0f, peakRightDb = -96.0f, peakMidDb = -96.0f, peakSideDb = -96.0f,
           rmsLeftDb = -96.0f, rmsRightDb = -96.0f;
     bool levelsFrozen = false;

@@ -289,3 +289,88 @@ TEST (MeterMath, LiftAndFadeStripStayFiniteAtEveryTopBarSize)
     EXPECT_EQ (strip.getPixelAt (5, 0).getAlpha(), 127);
     EXPECT_EQ (strip.getPixelAt (9, 49).getAlpha(), 25);
 }
+
+// The box behind an RMS text copied from its pictures lands on the pixels that drawing it in
+// place gives (within a step of 255), over a busy background, and a change of the box (its fade, its width) is
+// drawn anew rather than copied from the old picture.
+TEST (MeterMath, RmsTextBoxPictureDrawsWhatTheBoxDrawsInPlace)
+{
+    const auto upperFade = meters::makeRmsFadeImage (10, 50, juce::Colour (0xff282828), juce::Colours::black);
+    const auto lowerFade = meters::makeRmsFadeImage (10, 15, juce::Colours::black, juce::Colours::black);
+
+    auto background = []
+    {
+        juce::Image image (juce::Image::RGB, 200, 100, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0.0f, 0.0f, juce::Colours::teal, 200.0f, 100.0f,
+                                                 false));
+        g.fillAll();
+        return image;
+    };
+
+    meters::RmsTextBox upper;
+    upper.x = 53;
+    upper.y = 31;
+    upper.width = 97;
+    upper.gradientHeight = 50;
+    upper.stripX = 150;
+    upper.stripHeight = 39;
+    upper.sourceY = 31;
+    upper.sourceHeight = 50;
+
+    auto lower = upper;
+    lower.upper = false;
+    lower.y = 50;
+    lower.stripHeight = 15;
+    lower.sourceY = 0;
+    lower.sourceHeight = 15;
+
+    auto narrower = upper;
+    narrower.width = 40;
+
+    struct Case
+    {
+        const char* name;
+        meters::RmsTextBox box;
+        const juce::Image* fade;
+    };
+
+    const Case cases[] = { { "upper", upper, &upperFade }, { "lower", lower, &lowerFade },
+                           { "narrower", narrower, &upperFade } };
+    meters::RmsTextBoxPicture picture;
+
+    for (const auto& c : cases)
+    {
+        for (float alpha : { 1.0f, 0.5f, 0.0f })
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (alpha));
+            auto box = c.box;
+            box.alpha = alpha;
+
+            auto inPlace = background(), copied = background();
+            {
+                juce::Graphics g (inPlace);
+                meters::paintRmsTextBox (g, box, *c.fade);
+            }
+
+            for (int paint = 0; paint < 2; ++paint)   // the first draws the pictures, the second copies them
+            {
+                copied = background();
+                juce::Graphics g (copied);
+                picture.draw (g, box, *c.fade);
+            }
+
+            // Blending a copied strip may round one step of 255 apart from blending it in place.
+            for (int y = 0; y < inPlace.getHeight(); ++y)
+            {
+                for (int x = 0; x < inPlace.getWidth(); ++x)
+                {
+                    const auto a = copied.getPixelAt (x, y), b = inPlace.getPixelAt (x, y);
+                    ASSERT_NEAR (a.getRed(), b.getRed(), 1) << x << ", " << y;
+                    ASSERT_NEAR (a.getGreen(), b.getGreen(), 1) << x << ", " << y;
+                    ASSERT_NEAR (a.getBlue(), b.getBlue(), 1) << x << ", " << y;
+                }
+            }
+        }
+    }
+}
