@@ -436,7 +436,7 @@ public:
     std::tuple<int, int, int, int> sidePanelIconKey;
 
     // The side panel's small static drawings, each kept as a picture keyed on what it reads.
-    matrix::Picture legendCapPicture, colourStripPictures[2], bandLabelsTogglePicture, trackingButtonPicture;
+    matrix::Picture colourStripPictures[2], bandLabelsTogglePicture, trackingButtonPicture;
 
     //==============================================================================
     // Level meters, glows and oscilloscope (LevelMeterDisplay.cpp, Oscilloscope.cpp)
