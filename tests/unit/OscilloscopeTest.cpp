@@ -334,3 +334,46 @@ TEST_F (OscilloscopeTest, DefaultLookLightsTheRowsOfASine)
         }
     }
 }
+
+// The picture is copied opaque over the bottom bar's inner rows, so nothing else may draw there
+// before the oscilloscope: with every overlay shown and the display as short as the layout
+// allows, a paint without traces leaves those rows black in both views.
+TEST_F (OscilloscopeTest, NothingElseDrawsUnderThePicture)
+{
+    for (const auto* id : { "gridLines", "lcrLabels", "frequencyLabels" })
+        setParameter (id, true);
+
+    for (const auto* id : { "currentGridLinesAlpha", "currentLCRLabelsAlpha", "currentFrequencyLabelsAlpha" })
+        setParameter (id, 1.0);
+
+    editor->setSize (300, 300);
+    feed (0.9f, 0.9f, 16384);
+    pass (0.9f, 0.9f);
+
+    for (const bool matrixView : { false, true })
+    {
+        SCOPED_TRACE (matrixView ? "matrix" : "mini-spectrum");
+        editor->miniSpectrumActive = ! matrixView;
+        editor->sidePanelVisible = true;
+        editor->trackingBandLocked = true;
+        editor->resized();
+        pass (0.9f, 0.9f);
+        editor->leftTracePoints.clear();
+
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+
+        for (int paint = 0; paint < 3; ++paint)
+        {
+            juce::Graphics g (image);
+            editor->paint (g);
+        }
+
+        const int h = editor->getHeight(), b = editor->bottomBarHeight;
+        const int overlay = editor->getWidth() - editor->sidePanelWidth + (int) editor->sidePanelOverlap;
+        ASSERT_GE (h - b - editor->topBarHeight, 100);
+
+        for (int y = h - b + 3; y < h - 3; ++y)
+            for (int x = 0; x < overlay; ++x)
+                ASSERT_EQ (image.getPixelAt (x, y), juce::Colour (0xff000000)) << x << ", " << y;
+    }
+}
