@@ -116,7 +116,7 @@ void BM_DrawMetersAndOscilloscope (benchmark::State& state)
 // The oscilloscope alone as each paint in a host draws it after a new preparation, in one of
 // four looks (third argument: 0 default, 1 filled, 2 separated, 3 shaded with the side panel),
 // through its own picture (fourth argument 0) or through the framework's paths drawn in place
-// (1, as under a scaling transform), beside a fill of the whole window.
+// (1, as under a scaling transform). Compare with BM_FillAll of the same run.
 void BM_DrawOscilloscopeAlone (benchmark::State& state)
 {
     Window window (state);
@@ -156,18 +156,6 @@ void BM_DrawOscilloscopeAlone (benchmark::State& state)
     }
 }
 
-void BM_FillWindow (benchmark::State& state)
-{
-    juce::Image image (juce::Image::RGB, (int) state.range (0), (int) state.range (1), true);
-
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        benchmark::DoNotOptimize (image.getPixelData());
-    }
-}
-
 // The alignment search alone: 0 runs it inline, 1 on the editor's lasting pool.
 void BM_AlignmentSearch (benchmark::State& state)
 {
@@ -200,5 +188,4 @@ BENCHMARK (BM_DrawOscilloscopeAlone)
     ->Args ({ 1920, 1080, 0, 0 })
     ->Args ({ 1920, 1080, 0, 1 })
     ->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FillWindow)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_AlignmentSearch)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

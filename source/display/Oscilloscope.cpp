@@ -211,8 +211,9 @@ void MORVANEAudioProcessorEditor::drawOscilloscope (juce::Graphics& g)
     const auto leftColour = colourOne.withAlpha (scope::alphaByte (leftTraceAlpha));
     const auto rightColour = colourTwo.withAlpha (scope::alphaByte (rightTraceAlpha));
 
-    // A picture at one pixel per unit would be blurred under a scaling transform.
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    // A picture at one pixel per unit would be blurred under a scaling transform. The filled
+    // look also stays with the framework: rasterising its areas here measured slower.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || oscFilledIn)
     {
         drawOscilloscopeInPlace (g, leftColour, rightColour, (float) overlayWidth);
         drawOscilloscopePeaks (g, leftColour, rightColour, (float) overlayWidth);
@@ -251,13 +252,13 @@ void MORVANEAudioProcessorEditor::drawOscilloscope (juce::Graphics& g)
 
     if (oscPicture.isValid())
     {
-        g.setOpacity (1.0f);
+        g.setColour (juce::Colours::black);
         g.drawImageAt (oscPicture, 0, height - bar + pictureMargin);
     }
 
     for (const auto& p : oscLoosePixels)
     {
-        g.setColour ((p.right ? rightColour : leftColour).withMultipliedAlpha ((float) p.level / 255.0f));
+        g.setColour (p.colour.withMultipliedAlpha ((float) p.level / 255.0f));
         g.fillRect (p.x, p.y, 1, 1);
     }
 
@@ -320,13 +321,13 @@ void MORVANEAudioProcessorEditor::prepareOscilloscopeLook (const OscPictureKey& 
     {
         const float halfway = hf - (float) (bar / 2);
         const float ends[2][2] = { { top, key.separated ? halfway : hf }, { key.separated ? halfway : top, hf } };
-        const juce::uint32 colours[2] = { key.colourOne, key.colourTwo };
+        const juce::uint32 fillColours[2] = { key.colourOne, key.colourTwo };
 
         for (int side = 0; side < 2; ++side)
         {
             const auto strip = column ([&] (juce::Graphics& sg)
             {
-                sg.setGradientFill (traceGradient (juce::Colour (colours[side]), ends[side][0], ends[side][1], key.shaded));
+                sg.setGradientFill (traceGradient (juce::Colour (fillColours[side]), ends[side][0], ends[side][1], key.shaded));
                 sg.fillRect (0, h - bar, 1, bar);
             });
 
@@ -455,15 +456,15 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
                 if (level == 0)
                     continue;
 
+                const auto colour = key.filled ? oscFillColours[side][(size_t) row] : traceColours[side];
+
                 if (! insidePicture (row))
                 {
-                    // Only the fills use the trace alphas' absence; a stray fill pixel keeps its
-                    // row's gradient colour through the nearest trace colour's alpha.
-                    oscLoosePixels.push_back ({ x, key.height - rows + row, level, side == 1 });
+                    // A miter's tip beyond the picture's rows: drawn in place over whatever is there.
+                    oscLoosePixels.push_back ({ x, key.height - rows + row, level, juce::Colour (colour) });
                     continue;
                 }
 
-                const auto colour = key.filled ? oscFillColours[side][(size_t) row] : traceColours[side];
                 scope::blendOver (pixelAt (x, row), colour, level);
             }
 

@@ -73,6 +73,48 @@ void addJoint (std::vector<Point>& outline, Point p1, Point p2, Point p3, Point 
     outline.push_back (p2);
     outline.push_back (p3);
 }
+
+// A horizontal piece of the staircase at height y (in rows) from x `from` to `to`: each column
+// it crosses gets its share of the width at that height, split between the two rows around y.
+struct HorizontalTarget
+{
+    float* cells;
+    int* touchedStart;
+    int* touchedEnd;
+    int columns, rows, stride;
+};
+
+inline void addHorizontal (const HorizontalTarget& t, float y, float from, float to) noexcept
+{
+    float direction = 1.0f;
+
+    if (from > to)
+    {
+        std::swap (from, to);
+        direction = -1.0f;
+    }
+
+    from = juce::jmax (from, 0.0f);
+    to = juce::jmin (to, (float) t.columns);
+
+    if (! (from < to))
+        return;
+
+    const float yc = juce::jlimit (0.0f, (float) t.rows, y);
+    const int row = (int) yc;
+    const float below = yc - (float) row;
+    const int last = juce::jmin (t.columns - 1, (int) std::ceil (to) - 1);
+
+    for (int column = (int) from; column <= last; ++column)
+    {
+        const float width = (juce::jmin ((float) (column + 1), to) - juce::jmax ((float) column, from)) * direction;
+        float* const cell = t.cells + (size_t) column * (size_t) t.stride;
+        cell[row] += width - width * below;
+        cell[row + 1] += width * below;
+        t.touchedStart[column] = juce::jmin (t.touchedStart[column], row);
+        t.touchedEnd[column] = juce::jmax (t.touchedEnd[column], row + 2);
+    }
+}
 } // namespace
 
 void strokeOutline (const std::vector<juce::Point<float>>& points, float thickness,
@@ -200,6 +242,7 @@ void CoverageRaster::addPolygon (const std::vector<juce::Point<float>>& polygon)
     // flat), as a vertical step at the edge's x halfway down that step, in 1/256 of a pixel.
     // That staircase is what it covers, so it is what is added here: only its horizontal
     // parts count in a sum down the columns, one at each step's boundary.
+    const HorizontalTarget target { cells.data(), touchedStart.data(), touchedEnd.data(), columns, rows, stride };
     bool started = false;
     float firstY = 0.0f, firstX = 0.0f, x = 0.0f;
 
@@ -213,7 +256,7 @@ void CoverageRaster::addPolygon (const std::vector<juce::Point<float>>& polygon)
         }
         else if (toX != x)
         {
-            addEdge (x, y, toX, y);
+            addHorizontal (target, y, x, toX);
         }
 
         x = toX;
@@ -237,48 +280,43 @@ void CoverageRaster::addPolygon (const std::vector<juce::Point<float>>& polygon)
         const bool down = endY > startY;
         int y = juce::jmin (startY, endY);
         const int yEnd = juce::jmax (startY, endY);
-        float firstStepX = 0.0f, stepX = 0.0f;
-        bool firstStep = true;
+        constexpr float unit = 1.0f / 256.0f;
 
-        do
+        // The first step, then every boundary between two steps.
+        int step = juce::jmin (stepSize, yEnd - y, 256 - (y & 255));
+        const float firstStepX = (float) juce::roundToInt (startX + multiplier * ((y + (step >> 1)) - startY)) * unit;
+        float stepX = firstStepX;
+
+        if (down)
+            moveTo ((float) y * unit, firstStepX);
+
+        for (y += step; y < yEnd; y += step)
         {
-            const int step = juce::jmin (stepSize, yEnd - y, 256 - (y & 255));
-            const float nextX = (float) juce::roundToInt (startX + multiplier * ((y + (step >> 1)) - startY)) / 256.0f;
+            step = juce::jmin (stepSize, yEnd - y, 256 - (y & 255));
+            const float nextX = (float) juce::roundToInt (startX + multiplier * ((y + (step >> 1)) - startY)) * unit;
 
-            if (firstStep)
-            {
-                firstStepX = nextX;
-                firstStep = false;
-
-                if (down)
-                    moveTo ((float) y / 256.0f, nextX);
-            }
-            else if (down)
-            {
-                moveTo ((float) y / 256.0f, nextX);
-            }
-            else
-            {
-                // Going up, the staircase is walked from its bottom: this boundary is crossed
-                // from the step below to the one above.
-                addEdge (nextX, (float) y / 256.0f, stepX, (float) y / 256.0f);
-            }
+            // Going up, the staircase is walked from its bottom: this boundary is crossed from
+            // the step below to the one above.
+            if (nextX != stepX)
+                addHorizontal (target, (float) y * unit, down ? stepX : nextX, down ? nextX : stepX);
 
             stepX = nextX;
-            y += step;
         }
-        while (y < yEnd);
 
-        if (! down)
+        if (down)
+        {
+            x = stepX;
+        }
+        else
         {
             // Enter at the bottom step and leave from the top one.
-            moveTo ((float) yEnd / 256.0f, stepX);
+            moveTo ((float) yEnd * unit, stepX);
             x = firstStepX;
         }
     }
 
     if (started && x != firstX)
-        addEdge (x, firstY, firstX, firstY);
+        addHorizontal (target, firstY, x, firstX);
 }
 
 void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept

@@ -505,7 +505,7 @@ public:
     struct OscLoosePixel
     {
         int x, y, level;
-        bool right;
+        juce::Colour colour;
     };
 
     OscPictureKey oscPictureKey;
