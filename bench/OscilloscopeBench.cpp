@@ -78,7 +78,7 @@ void BM_PrepareOscilloscope (benchmark::State& state)
     for (auto _ : state)
     {
         editor.prepareOscilloscope();
-        benchmark::DoNotOptimize (editor.rightTracePath.getBounds());
+        benchmark::DoNotOptimize (editor.rightTracePoints.data());
     }
 }
 
@@ -103,11 +103,56 @@ void BM_DrawMetersAndOscilloscope (benchmark::State& state)
         processor.rmsLeft.store (0.3f);
         processor.rmsRight.store (0.15f);
         processor.blockCounter.fetch_add (1);
+        ++editor.oscPreparation; // a new frame for every paint, as in a host
+
         if (state.range (2) != 1)
             editor.drawLevelMeters (g);
 
         if (state.range (2) != 0)
             editor.drawOscilloscope (g);
+    }
+}
+
+// The oscilloscope alone as each paint in a host draws it after a new preparation, in one of
+// four looks (third argument: 0 default, 1 filled, 2 separated, 3 shaded with the side panel),
+// through its own picture (fourth argument 0) or through the framework's paths drawn in place
+// (1, as under a scaling transform). Compare with BM_FillAll of the same run.
+void BM_DrawOscilloscopeAlone (benchmark::State& state)
+{
+    Window window (state);
+    auto& editor = window.editor();
+    const int look = (int) state.range (2);
+    editor.oscFilledIn = look == 1;
+    editor.oscChannelSeparated = look == 2;
+    editor.oscShaded = look == 3;
+    editor.sidePanelVisible = look == 3;
+    editor.oscPeakActive = true;
+    editor.prepareOscilloscope();
+    editor.prepareOscilloscope();
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Graphics g (image);
+    const bool inPlace = state.range (3) != 0;
+    const int overlay = editor.sidePanelVisible ? editor.getWidth() - editor.sidePanelWidth + (int) editor.sidePanelOverlap
+                                                : editor.getWidth();
+
+    for (auto _ : state)
+    {
+        ++editor.oscPreparation;
+
+        if (inPlace)
+        {
+            const auto one = editormath::opaqueColour (editor.colourOneRgb);
+            const auto two = editormath::opaqueColour (editor.colourTwoRgb);
+            editor.drawOscilloscopeInPlace (g, one, two, (float) overlay);
+            editor.drawOscilloscopePeaks (g, one, two, (float) overlay);
+            editor.drawOscilloscopeShade (g, 0, editor.bottomBarHeight);
+        }
+        else
+        {
+            editor.drawOscilloscope (g);
+        }
+
+        benchmark::DoNotOptimize (image.getPixelData());
     }
 }
 
@@ -137,5 +182,10 @@ BENCHMARK (BM_DrawMetersAndOscilloscope)
     ->Args ({ 714, 595, 1 })
     ->Args ({ 714, 595, 2 })
     ->Args ({ 1920, 1080, 2 })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DrawOscilloscopeAlone)
+    ->ArgsProduct ({ { 714 }, { 595 }, { 0, 1, 2, 3 }, { 0, 1 } })
+    ->Args ({ 1920, 1080, 0, 0 })
+    ->Args ({ 1920, 1080, 0, 1 })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_AlignmentSearch)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

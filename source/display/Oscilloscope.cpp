@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // The oscilloscope in the bottom bar. Each analysis pass picks, among 1024 start offsets, the
 // window of the right (or mid) snapshot that best continues the shape shown last, so that a
@@ -16,6 +17,7 @@ float parameterNow (const juce::AudioProcessorValueTreeState& apvts, const char*
 
 // The trace as a polyline, and (when filled) the region between it and its centre line: a
 // sub-path at the centre line's start, then the trace closed back along the centre line.
+// Only the drawing under a scaling transform goes through these paths.
 void buildPaths (const std::vector<juce::Point<float>>& points, float centre, float width, bool filled,
                  juce::Path& trace, juce::Path& fill)
 {
@@ -61,14 +63,31 @@ juce::ColourGradient bandGradient (float y1, float y2, bool shaded)
     gradient.addColour (0.5, shaded ? dark : clear);
     return gradient;
 }
+// The bottom bar's rows that lie under the traces' picture: the strip less three rows at each
+// edge. Nothing else on the window draws into these rows before the oscilloscope, so the
+// picture can carry black where no trace is and be copied opaque.
+constexpr int pictureMargin = 3;
+
+juce::uint32 argbOf (juce::Colour c) { return c.getARGB(); }
 } // namespace
+
+bool MORVANEAudioProcessorEditor::OscPictureKey::sameLook (const OscPictureKey& o) const
+{
+    return width == o.width && height == o.height && bar == o.bar && shadeX == o.shadeX && shadeWidth == o.shadeWidth
+           && filled == o.filled && shaded == o.shaded && separated == o.separated && shadeFolded == o.shadeFolded
+           && colourOne == o.colourOne && colourTwo == o.colourTwo;
+}
+
+bool MORVANEAudioProcessorEditor::OscPictureKey::operator== (const OscPictureKey& o) const
+{
+    return sameLook (o) && left == o.left && right == o.right && preparation == o.preparation;
+}
 
 void MORVANEAudioProcessorEditor::prepareOscilloscope()
 {
-    leftTracePath.clear();
-    rightTracePath.clear();
-    leftFillPath.clear();
-    rightFillPath.clear();
+    leftTracePoints.clear();
+    rightTracePoints.clear();
+    ++oscPreparation;
 
     auto& proc = audioProcessor;
 
@@ -77,8 +96,22 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
     {
         std::copy (proc.scopeSnapshotLeft, proc.scopeSnapshotLeft + scope::snapshotSize, oscLeftCopy.begin());
         std::copy (proc.scopeSnapshotRight, proc.scopeSnapshotRight + scope::snapshotSize, oscRightCopy.begin());
-        std::copy (proc.scopeSnapshotMid, proc.scopeSnapshotMid + scope::snapshotSize, oscMidCopy.begin());
-        std::copy (proc.scopeSnapshotSide, proc.scopeSnapshotSide + scope::snapshotSize, oscSideCopy.begin());
+        oscMidSideStale = true;
+    }
+
+    // The capture forms mid and side from left and right as (L + R) * 0.5 and (L - R) * 0.5 in
+    // float; the same arithmetic on the copies gives the same values, so they are formed here
+    // only when the mid/side view asks for them.
+    if (oscMidSideActive && oscMidSideStale)
+    {
+        for (int i = 0; i < scope::snapshotSize; ++i)
+        {
+            const float l = oscLeftCopy[(size_t) i], r = oscRightCopy[(size_t) i];
+            oscMidCopy[(size_t) i] = (l + r) * 0.5f;
+            oscSideCopy[(size_t) i] = (l - r) * 0.5f;
+        }
+
+        oscMidSideStale = false;
     }
 
     const float* aligned = oscMidSideActive ? oscMidCopy.data() : oscRightCopy.data();
@@ -149,36 +182,340 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
                                               : (float) getWidth();
     const int columns = juce::jmax (0, (int) traceWidth);
 
-    auto trace = [&] (const std::vector<float>& window, float centre, juce::Path& path, juce::Path& fill)
+    auto trace = [&] (const std::vector<float>& window, float centre, std::vector<juce::Point<float>>& points)
     {
-        const float largest = scope::buildTracePoints (window.data(), length, columns, 0.0f, traceWidth, centre,
-                                                       amplitude, oscTracePoints);
-        buildPaths (oscTracePoints, centre, traceWidth, oscFilledIn, path, fill);
-        return largest >= 0.5f;
+        return scope::buildTracePoints (window.data(), length, columns, 0.0f, traceWidth, centre, amplitude, points)
+               >= 0.5f;
     };
 
-    leftTraceVisible = trace (oscLeftWindow, leftCentre, leftTracePath, leftFillPath);
-    rightTraceVisible = trace (oscRightWindow, rightCentre, rightTracePath, rightFillPath);
+    leftTraceVisible = trace (oscLeftWindow, leftCentre, leftTracePoints);
+    rightTraceVisible = trace (oscRightWindow, rightCentre, rightTracePoints);
+    leftTraceCentre = leftCentre;
+    rightTraceCentre = rightCentre;
+    oscTraceWidth = traceWidth;
 }
 
 void MORVANEAudioProcessorEditor::drawOscilloscope (juce::Graphics& g)
 {
-    if (leftTracePath.isEmpty() || rightTracePath.isEmpty())
+    // A single point makes no line: the framework's path of it would be empty too.
+    if (leftTracePoints.size() < 2 || rightTracePoints.size() < 2)
         return;
 
-    const int editorWidth = getWidth();
-    const float h = (float) getHeight();
-    const int bInt = bottomBarHeight;
-    const float b = (float) bInt;
-    const float overlayWidth = sidePanelVisible ? (float) (editorWidth - sidePanelWidth) + sidePanelOverlap
-                                                : (float) editorWidth;
+    const int editorWidth = getWidth(), height = getHeight(), bar = bottomBarHeight;
+    const int overlayWidth = sidePanelVisible ? editorWidth - sidePanelWidth + (int) sidePanelOverlap : editorWidth;
 
     leftTraceAlpha = scope::stepFade (leftTraceAlpha, leftTraceVisible);
     rightTraceAlpha = scope::stepFade (rightTraceAlpha, rightTraceVisible);
-    const juce::Colour colourOne (colourOneRgb[0], colourOneRgb[1], colourOneRgb[2]);
-    const juce::Colour colourTwo (colourTwoRgb[0], colourTwoRgb[1], colourTwoRgb[2]);
+    const auto colourOne = editormath::opaqueColour (colourOneRgb);
+    const auto colourTwo = editormath::opaqueColour (colourTwoRgb);
     const auto leftColour = colourOne.withAlpha (scope::alphaByte (leftTraceAlpha));
     const auto rightColour = colourTwo.withAlpha (scope::alphaByte (rightTraceAlpha));
+
+    // A picture at one pixel per unit would be blurred under a scaling transform. The filled
+    // look also stays with the framework: rasterising its areas here measured slower.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || oscFilledIn)
+    {
+        drawOscilloscopeInPlace (g, leftColour, rightColour, (float) overlayWidth);
+        drawOscilloscopePeaks (g, leftColour, rightColour, (float) overlayWidth);
+        drawOscilloscopeShade (g, 0, bar);
+        return;
+    }
+
+    OscPictureKey key;
+    key.width = overlayWidth;
+    key.height = height;
+    key.bar = bar;
+    key.filled = oscFilledIn;
+    key.shaded = oscShaded;
+    key.separated = oscChannelSeparated;
+    key.colourOne = argbOf (colourOne);
+    key.colourTwo = argbOf (colourTwo);
+    key.left = argbOf (leftColour);
+    key.right = argbOf (rightColour);
+    key.preparation = oscPreparation;
+
+    if (sidePanelVisible)
+    {
+        key.shadeX = editorWidth - sidePanelWidth;
+        key.shadeWidth = (int) sidePanelOverlap;
+
+        // The shade is drawn after the peak indicators; it goes into the picture only while
+        // they stay clear of it (always, for any width the window allows).
+        const float peaksRight = (float) overlayWidth / 2.0f + 6.0f
+                                 + juce::jmax (4.0f, measureTextWidth (oscMidSideActive ? oscPeakTextMid : oscPeakTextRight,
+                                                                       textWidths9Bold));
+        key.shadeFolded = peaksRight <= (float) key.shadeX;
+    }
+
+    if (! (key == oscPictureKey))
+        renderOscilloscopePicture (key);
+
+    if (oscPicture.isValid())
+    {
+        g.setColour (juce::Colours::black);
+        g.drawImageAt (oscPicture, 0, height - bar + pictureMargin);
+    }
+
+    for (const auto& p : oscLoosePixels)
+    {
+        g.setColour (p.colour.withMultipliedAlpha ((float) p.level / 255.0f));
+        g.fillRect (p.x, p.y, 1, 1);
+    }
+
+    drawOscilloscopePeaks (g, leftColour, rightColour, (float) overlayWidth);
+
+    if (key.shadeFolded)
+    {
+        drawOscilloscopeShade (g, 0, pictureMargin);
+        drawOscilloscopeShade (g, bar - pictureMargin, bar);
+    }
+    else
+    {
+        drawOscilloscopeShade (g, 0, bar);
+    }
+}
+
+void MORVANEAudioProcessorEditor::drawOscilloscopeShade (juce::Graphics& g, int firstRow, int endRow)
+{
+    if (! sidePanelVisible || endRow <= firstRow)
+        return;
+
+    const float x = (float) (getWidth() - sidePanelWidth);
+    const float top = (float) (getHeight() - bottomBarHeight);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x00000000), x, 0.0f, juce::Colours::black,
+                                             x + sidePanelOverlap, 0.0f, false));
+    g.fillRect (x, top + (float) firstRow, sidePanelOverlap, (float) (endRow - firstRow));
+}
+
+void MORVANEAudioProcessorEditor::prepareOscilloscopeLook (const OscPictureKey& key)
+{
+    // The bands, the shade and the fills' gradients are drawn once through the framework into
+    // one-pixel strips, so the picture darkens and colours each row or column by exactly what
+    // the framework's own fills would.
+    const int bar = key.bar, h = key.height;
+    const float top = (float) (h - bar), b = (float) bar, hf = (float) h;
+    oscBandAlpha.assign ((size_t) juce::jmax (0, bar), 0);
+    oscShadeAlpha.assign ((size_t) juce::jmax (0, key.shadeWidth), 0);
+
+    if (bar <= 0)
+        return;
+
+    auto column = [&] (auto&& fill)
+    {
+        juce::Image strip (juce::Image::ARGB, 1, bar, true);
+        {
+            juce::Graphics sg (strip);
+            sg.setOrigin (0, -(h - bar));
+            fill (sg);
+        }
+        return strip;
+    };
+
+    auto rowOf = [] (const juce::Image& strip, int x, int y)
+    {
+        const juce::Image::BitmapData data (strip, juce::Image::BitmapData::readOnly);
+        return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
+    };
+
+    if (key.filled)
+    {
+        const float halfway = hf - (float) (bar / 2);
+        const float ends[2][2] = { { top, key.separated ? halfway : hf }, { key.separated ? halfway : top, hf } };
+        const juce::uint32 fillColours[2] = { key.colourOne, key.colourTwo };
+
+        for (int side = 0; side < 2; ++side)
+        {
+            const auto strip = column ([&] (juce::Graphics& sg)
+            {
+                sg.setGradientFill (traceGradient (juce::Colour (fillColours[side]), ends[side][0], ends[side][1], key.shaded));
+                sg.fillRect (0, h - bar, 1, bar);
+            });
+
+            oscFillColours[side].resize ((size_t) bar);
+
+            for (int y = 0; y < bar; ++y)
+                oscFillColours[side][(size_t) y] = rowOf (strip, 0, y);
+        }
+    }
+    else
+    {
+        const auto strip = column ([&] (juce::Graphics& sg)
+        {
+            if (key.separated)
+            {
+                const float half = (float) (bar / 2);
+                sg.setGradientFill (bandGradient (hf - b + 3.0f, hf - half - 4.0f, key.shaded));
+                sg.fillRect (0.0f, hf - b + 3.0f, 1.0f, 0.5f * b - 7.0f);
+                sg.setGradientFill (bandGradient (hf - half + 3.0f, hf - 4.0f, key.shaded));
+                sg.fillRect (0.0f, hf - 0.5f * b + 4.0f, 1.0f, 0.5f * b - 7.0f);
+            }
+            else
+            {
+                sg.setGradientFill (bandGradient (hf - b + 3.0f, hf - 4.0f, key.shaded));
+                sg.fillRect (0.0f, hf - b + 3.0f, 1.0f, b - 7.0f);
+            }
+        });
+
+        for (int y = 0; y < bar; ++y)
+            oscBandAlpha[(size_t) y] = rowOf (strip, 0, y).getAlpha();
+    }
+
+    if (key.shadeFolded && key.shadeWidth > 0)
+    {
+        juce::Image strip (juce::Image::ARGB, key.shadeWidth, 1, true);
+        {
+            juce::Graphics sg (strip);
+            sg.setOrigin (-key.shadeX, -(h - bar));
+            const float x = (float) key.shadeX;
+            sg.setGradientFill (juce::ColourGradient (juce::Colour (0x00000000), x, 0.0f, juce::Colours::black,
+                                                      x + (float) key.shadeWidth, 0.0f, false));
+            sg.fillRect (x, top, (float) key.shadeWidth, b);
+        }
+
+        for (int x = 0; x < key.shadeWidth; ++x)
+            oscShadeAlpha[(size_t) x] = rowOf (strip, x, 0).getAlpha();
+    }
+}
+
+void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey& key)
+{
+    const int columns = key.width, rows = key.bar;
+    const int pictureRows = rows - 2 * pictureMargin;
+    const bool newLook = ! key.sameLook (oscPictureKey);
+    oscPictureKey = key;
+    oscLoosePixels.clear();
+
+    if (columns <= 0 || rows <= 0)
+    {
+        oscPicture = {};
+        return;
+    }
+
+    if (newLook)
+    {
+        prepareOscilloscopeLook (key);
+        oscRaster.setGrid (columns, rows, (float) (key.height - rows));
+        oscPicture = pictureRows > 0 ? juce::Image (juce::Image::RGB, columns, pictureRows, true) : juce::Image();
+        oscLitStart.assign ((size_t) columns, 0);
+        oscLitEnd.assign ((size_t) columns, 0);
+    }
+
+    std::optional<juce::Image::BitmapData> pixels;
+
+    if (oscPicture.isValid())
+        pixels.emplace (oscPicture, juce::Image::BitmapData::readWrite);
+
+    auto pixelAt = [&] (int x, int row) -> juce::PixelRGB&
+    {
+        return *reinterpret_cast<juce::PixelRGB*> (pixels->getPixelPointer (x, row - pictureMargin));
+    };
+
+    auto insidePicture = [&] (int row) { return row >= pictureMargin && row < rows - pictureMargin; };
+
+    // Back to black where the last frame lit.
+    if (pixels)
+        for (int x = 0; x < columns; ++x)
+            for (int row = oscLitStart[(size_t) x]; row < oscLitEnd[(size_t) x]; ++row)
+                if (insidePicture (row))
+                    pixelAt (x, row).setARGB (255, 0, 0, 0);
+
+    std::fill (oscLitStart.begin(), oscLitStart.end(), rows);
+    std::fill (oscLitEnd.begin(), oscLitEnd.end(), 0);
+
+    const juce::PixelARGB traceColours[2] = { juce::Colour (key.left).getPixelARGB(),
+                                              juce::Colour (key.right).getPixelARGB() };
+    const std::vector<juce::Point<float>>* traces[2] = { &leftTracePoints, &rightTracePoints };
+    const float centres[2] = { leftTraceCentre, rightTraceCentre };
+
+    for (int side = 0; side < 2; ++side)
+    {
+        if (key.filled)
+        {
+            for (const bool above : { true, false })
+            {
+                scope::fillOutline (*traces[side], centres[side], oscTraceWidth, above, oscOutline);
+                oscRaster.addPolygon (oscOutline);
+                oscRaster.resolve (! above);
+            }
+        }
+        else
+        {
+            scope::strokeOutline (*traces[side], 1.0f, oscOutline, oscStrokeSections);
+            oscRaster.addPolygon (oscOutline);
+            oscRaster.resolve();
+        }
+
+        for (int x = 0; x < columns; ++x)
+        {
+            const int start = oscRaster.spanStart (x), end = oscRaster.spanEnd (x);
+
+            for (int row = start; row < end; ++row)
+            {
+                const int level = oscRaster.level (x, row);
+
+                if (level == 0)
+                    continue;
+
+                const auto colour = key.filled ? oscFillColours[side][(size_t) row] : traceColours[side];
+
+                if (! insidePicture (row))
+                {
+                    // A miter's tip beyond the picture's rows: drawn in place over whatever is there.
+                    oscLoosePixels.push_back ({ x, key.height - rows + row, level, juce::Colour (colour) });
+                    continue;
+                }
+
+                scope::blendOver (pixelAt (x, row), colour, level);
+            }
+
+            if (start < end)
+            {
+                oscLitStart[(size_t) x] = juce::jmin (oscLitStart[(size_t) x], start);
+                oscLitEnd[(size_t) x] = juce::jmax (oscLitEnd[(size_t) x], end);
+            }
+        }
+    }
+
+    if (! pixels)
+        return;
+
+    // The bands dim whole rows and the shade whole columns; over black only the lit pixels change.
+    for (int x = 0; x < columns; ++x)
+    {
+        const int shadeIndex = x - key.shadeX;
+        const int shade = key.shadeFolded && shadeIndex >= 0 && shadeIndex < key.shadeWidth
+                              ? oscShadeAlpha[(size_t) shadeIndex]
+                              : 0;
+
+        for (int row = juce::jmax (pictureMargin, oscLitStart[(size_t) x]);
+             row < juce::jmin (rows - pictureMargin, oscLitEnd[(size_t) x]); ++row)
+        {
+            auto& p = pixelAt (x, row);
+
+            if (! key.filled && oscBandAlpha[(size_t) row] != 0)
+                scope::darken (p, oscBandAlpha[(size_t) row]);
+
+            if (shade != 0)
+                scope::darken (p, shade);
+        }
+    }
+}
+
+void MORVANEAudioProcessorEditor::drawOscilloscopeInPlace (juce::Graphics& g, juce::Colour leftColour,
+                                                           juce::Colour rightColour, float overlayWidth)
+{
+    leftTracePath.clear();
+    rightTracePath.clear();
+    leftFillPath.clear();
+    rightFillPath.clear();
+    buildPaths (leftTracePoints, leftTraceCentre, oscTraceWidth, oscFilledIn, leftTracePath, leftFillPath);
+    buildPaths (rightTracePoints, rightTraceCentre, oscTraceWidth, oscFilledIn, rightTracePath, rightFillPath);
+
+    const float h = (float) getHeight();
+    const int bInt = bottomBarHeight;
+    const float b = (float) bInt;
+    const auto colourOne = editormath::opaqueColour (colourOneRgb);
+    const auto colourTwo = editormath::opaqueColour (colourTwoRgb);
     const bool outward = oscShaded;
 
     if (oscFilledIn)
@@ -188,49 +525,31 @@ void MORVANEAudioProcessorEditor::drawOscilloscope (juce::Graphics& g)
         const float leftEnd = oscChannelSeparated ? halfway : h;
         const float rightStart = oscChannelSeparated ? halfway : h - b;
 
-        if (! leftFillPath.isEmpty())
-        {
-            g.setGradientFill (traceGradient (colourOne, h - b, leftEnd, outward));
-            g.fillPath (leftFillPath);
-        }
+        g.setGradientFill (traceGradient (colourOne, h - b, leftEnd, outward));
+        g.fillPath (leftFillPath);
+        g.setGradientFill (traceGradient (colourTwo, rightStart, h, outward));
+        g.fillPath (rightFillPath);
+        return;
+    }
 
-        if (! rightFillPath.isEmpty())
-        {
-            g.setGradientFill (traceGradient (colourTwo, rightStart, h, outward));
-            g.fillPath (rightFillPath);
-        }
+    const juce::PathStrokeType stroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    g.setColour (leftColour);
+    g.strokePath (leftTracePath, stroke);
+    g.setColour (rightColour);
+    g.strokePath (rightTracePath, stroke);
+
+    if (oscChannelSeparated)
+    {
+        const float half = (float) (bInt / 2);
+        g.setGradientFill (bandGradient (h - b + 3.0f, h - half - 4.0f, oscShaded));
+        g.fillRect (0.0f, h - b + 3.0f, overlayWidth, 0.5f * b - 7.0f);
+        g.setGradientFill (bandGradient (h - half + 3.0f, h - 4.0f, oscShaded));
+        g.fillRect (0.0f, h - 0.5f * b + 4.0f, overlayWidth, 0.5f * b - 7.0f);
     }
     else
     {
-        const juce::PathStrokeType stroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-        g.setColour (leftColour);
-        g.strokePath (leftTracePath, stroke);
-        g.setColour (rightColour);
-        g.strokePath (rightTracePath, stroke);
-
-        if (oscChannelSeparated)
-        {
-            const float half = (float) (bInt / 2);
-            g.setGradientFill (bandGradient (h - b + 3.0f, h - half - 4.0f, oscShaded));
-            g.fillRect (0.0f, h - b + 3.0f, overlayWidth, 0.5f * b - 7.0f);
-            g.setGradientFill (bandGradient (h - half + 3.0f, h - 4.0f, oscShaded));
-            g.fillRect (0.0f, h - 0.5f * b + 4.0f, overlayWidth, 0.5f * b - 7.0f);
-        }
-        else
-        {
-            g.setGradientFill (bandGradient (h - b + 3.0f, h - 4.0f, oscShaded));
-            g.fillRect (0.0f, h - b + 3.0f, overlayWidth, b - 7.0f);
-        }
-    }
-
-    drawOscilloscopePeaks (g, leftColour, rightColour, overlayWidth);
-
-    if (sidePanelVisible)
-    {
-        const float x = (float) (editorWidth - sidePanelWidth);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x00000000), x, 0.0f, juce::Colours::black,
-                                                 x + sidePanelOverlap, 0.0f, false));
-        g.fillRect (x, h - b, sidePanelOverlap, b);
+        g.setGradientFill (bandGradient (h - b + 3.0f, h - 4.0f, oscShaded));
+        g.fillRect (0.0f, h - b + 3.0f, overlayWidth, b - 7.0f);
     }
 }
 
@@ -298,16 +617,16 @@ void MORVANEAudioProcessorEditor::drawOscilloscopePeaks (juce::Graphics& g, juce
     g.fillEllipse (middle, yRightUpper - 3.0f, 6.0f, 6.0f);
     g.fillEllipse (middle, yRightLower - 3.0f, 6.0f, 6.0f);
 
-    g.setFont (textWidths9Bold.font);
+    const auto& font = textWidths9Bold.font;
     const int fontHeight = (int) textWidths9Bold.fontHeight;
 
     const auto& leftText = oscMidSideActive ? oscPeakTextSide : oscPeakTextLeft;
     const bool leftNegative = oscMidSideActive ? oscPeakTextSideNegative : oscPeakTextLeftNegative;
     const float leftWidth = measureTextWidth (leftText, textWidths9Bold);
     const float leftX = middle - 6.0f - leftWidth;
-    g.setColour (juce::Colours::white.withAlpha (leftAlpha));
-    g.drawText (leftText, (int) leftX, (int) (yLeftUpper - 5.0f), (int) leftWidth, fontHeight,
-                juce::Justification::centredLeft, true);
+    textImages.drawText (g, leftText, font, juce::Colours::white.withAlpha (leftAlpha),
+                         juce::Rectangle<int> ((int) leftX, (int) (yLeftUpper - 5.0f), (int) leftWidth, fontHeight),
+                         juce::Justification::centredLeft, true);
 
     if (leftNegative)
         g.drawLine ((float) (int) (leftX + 2.0f), (float) (int) yLeftUpper, (float) (int) (leftX + 4.0f),
@@ -316,9 +635,10 @@ void MORVANEAudioProcessorEditor::drawOscilloscopePeaks (juce::Graphics& g, juce
     const auto& rightText = oscMidSideActive ? oscPeakTextMid : oscPeakTextRight;
     const bool rightNegative = oscMidSideActive ? oscPeakTextMidNegative : oscPeakTextRightNegative;
     const float rightWidth = measureTextWidth (rightText, textWidths9Bold);
-    g.setColour (juce::Colours::white.withAlpha (rightAlpha));
-    g.drawText (rightText, (int) (middle + 6.0f), (int) (yRightLower - 4.0f), (int) rightWidth, fontHeight,
-                juce::Justification::centredLeft, true);
+    textImages.drawText (g, rightText, font, juce::Colours::white.withAlpha (rightAlpha),
+                         juce::Rectangle<int> ((int) (middle + 6.0f), (int) (yRightLower - 4.0f), (int) rightWidth,
+                                               fontHeight),
+                         juce::Justification::centredLeft, true);
 
     if (rightNegative)
         g.drawLine ((float) (int) (middle + 8.0f), (float) (int) (yRightLower + 1.0f), (float) (int) (middle + 10.0f),

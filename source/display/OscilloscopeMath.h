@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScopeRaster.h"
 #include "WorkerPool.h"
 
 #include <juce_graphics/juce_graphics.h>

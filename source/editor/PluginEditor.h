@@ -488,6 +488,50 @@ public:
     void drawOscilloscopePeaks (juce::Graphics& g, juce::Colour leftColour, juce::Colour rightColour,
                                 float overlayWidth);
 
+    // Oscilloscope drawing
+    // What a preparation leaves for paint: the trace points, their centre lines and the width
+    // they span. The paths above are built from these only where paint draws through the
+    // framework (under a scaling transform).
+    std::vector<juce::Point<float>> leftTracePoints, rightTracePoints;
+    float leftTraceCentre = 0.0f, rightTraceCentre = 0.0f, oscTraceWidth = 0.0f;
+    juce::uint32 oscPreparation = 0;
+    bool oscMidSideStale = true;
+
+    // The traces, bands and shade rasterised into an opaque picture of the bottom bar's inner
+    // rows, rebuilt when anything in its key changes. The pixels a trace lights outside those
+    // rows are drawn in place.
+    struct OscPictureKey
+    {
+        int width = -1, height = -1, bar = -1, shadeX = 0, shadeWidth = 0;
+        bool filled = false, shaded = false, separated = false, shadeFolded = false;
+        juce::uint32 left = 0, right = 0, colourOne = 0, colourTwo = 0, preparation = 0;
+
+        bool sameLook (const OscPictureKey& o) const;
+        bool operator== (const OscPictureKey& o) const;
+    };
+
+    struct OscLoosePixel
+    {
+        int x, y, level;
+        juce::Colour colour;
+    };
+
+    OscPictureKey oscPictureKey;
+    juce::Image oscPicture;
+    scope::CoverageRaster oscRaster;
+    std::vector<juce::Point<float>> oscOutline;
+    std::vector<scope::StrokeSection> oscStrokeSections;
+    std::vector<int> oscBandAlpha, oscShadeAlpha;
+    std::vector<juce::PixelARGB> oscFillColours[2];
+    std::vector<int> oscLitStart, oscLitEnd;
+    std::vector<OscLoosePixel> oscLoosePixels;
+
+    void prepareOscilloscopeLook (const OscPictureKey& key);
+    void renderOscilloscopePicture (const OscPictureKey& key);
+    void drawOscilloscopeInPlace (juce::Graphics& g, juce::Colour leftColour, juce::Colour rightColour,
+                                  float overlayWidth);
+    void drawOscilloscopeShade (juce::Graphics& g, int firstRow, int endRow);
+
     //==============================================================================
     // Buttons, mouse, wheel, value boxes and sliders (EditorHandlers.cpp and the files beside it)
     // EditorButtons.cpp, EditorMouse.cpp, EditorWheel.cpp, EditorValueBoxes.cpp, EditorSliders.cpp

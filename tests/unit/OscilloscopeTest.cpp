@@ -10,18 +10,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr double twoPi = 6.283185307179586;
 
-std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
-{
-    std::vector<juce::Point<float>> points;
-    juce::Path::Iterator it (path);
-
-    while (it.next())
-        if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
-            points.push_back ({ it.x1, it.y1 });
-
-    return points;
-}
-
 float largestDistanceFrom (const std::vector<juce::Point<float>>& points, float centre)
 {
     float largest = 0.0f;
@@ -105,13 +93,13 @@ TEST_F (OscilloscopeTest, FirstPreparationDrawsNothing)
     feed (0.5f, 0.5f, 16384);
     pass (0.5f, 0.5f);
 
-    EXPECT_TRUE (editor->leftTracePath.isEmpty());
-    EXPECT_TRUE (editor->rightTracePath.isEmpty());
+    EXPECT_TRUE (editor->leftTracePoints.empty());
+    EXPECT_TRUE (editor->rightTracePoints.empty());
     EXPECT_EQ (editor->oscReferenceShape.size(), 128u);
     EXPECT_TRUE (allBlack (drawn()));
 
     pass (0.5f, 0.5f);
-    EXPECT_FALSE (editor->rightTracePath.isEmpty());
+    EXPECT_FALSE (editor->rightTracePoints.empty());
     EXPECT_FALSE (allBlack (drawn()));
 }
 
@@ -122,7 +110,7 @@ TEST_F (OscilloscopeTest, SteadySineStandsStill)
     pass (level, level);
     pass (level, level);
 
-    auto previous = pointsOf (editor->rightTracePath);
+    auto previous = editor->rightTracePoints;
     auto previousRaw = editor->oscRightCopy;
     ASSERT_EQ (previous.size(), (size_t) editor->getWidth());
     float unalignedDrift = 0.0f;
@@ -133,7 +121,7 @@ TEST_F (OscilloscopeTest, SteadySineStandsStill)
         SCOPED_TRACE (frame);
         pass (level, level, 37 * frame + 11);
 
-        const auto points = pointsOf (editor->rightTracePath);
+        const auto points = editor->rightTracePoints;
         ASSERT_EQ (points.size(), previous.size());
 
         for (size_t i = 0; i < points.size(); ++i)
@@ -160,8 +148,8 @@ TEST_F (OscilloscopeTest, SilenceGivesFlatTracesThatFadeOut)
     pass (0.0f, 0.0f);
     pass (0.0f, 0.0f);
 
-    for (const auto* path : { &editor->leftTracePath, &editor->rightTracePath })
-        for (const auto& p : pointsOf (*path))
+    for (const auto* points : { &editor->leftTracePoints, &editor->rightTracePoints })
+        for (const auto& p : *points)
             ASSERT_EQ (p.y, centre());
 
     EXPECT_FALSE (editor->leftTraceVisible);
@@ -190,7 +178,7 @@ TEST_F (OscilloscopeTest, TracesHaveAPointPerColumnOrPerSample)
         SCOPED_TRACE (c.window);
         editor->oscWindowValue = c.window;
         pass (0.5f, 0.5f);
-        const auto points = pointsOf (editor->leftTracePath);
+        const auto points = editor->leftTracePoints;
         ASSERT_EQ (points.size(), c.points);
         EXPECT_FLOAT_EQ (points.front().x, 0.0f);
         EXPECT_LE (points.back().x, (float) editor->getWidth());
@@ -208,8 +196,8 @@ TEST_F (OscilloscopeTest, NormalisedViewPutsTheLouderSideAtFullScale)
     pass (0.5f, 0.125f);
 
     EXPECT_TRUE (editor->oscLeftLouder);
-    EXPECT_NEAR (largestDistanceFrom (pointsOf (editor->leftTracePath), centre()), amplitude() / 2.0f, 0.01f);
-    EXPECT_NEAR (largestDistanceFrom (pointsOf (editor->rightTracePath), centre()), amplitude() / 8.0f, 0.01f);
+    EXPECT_NEAR (largestDistanceFrom (editor->leftTracePoints, centre()), amplitude() / 2.0f, 0.01f);
+    EXPECT_NEAR (largestDistanceFrom (editor->rightTracePoints, centre()), amplitude() / 8.0f, 0.01f);
 
     // With the meters running, the louder side's peak dots reach the strip's outer limits and
     // turn white (0 dB).
@@ -230,5 +218,162 @@ TEST_F (OscilloscopeTest, NormalisedViewPutsTheLouderSideAtFullScale)
     {
         const auto pixel = image.getPixelAt (dotX, y);
         EXPECT_GT (juce::jmin (pixel.getRed(), pixel.getGreen(), pixel.getBlue()), 200) << "dot at " << y;
+    }
+}
+
+// Paint's picture of the traces against the framework drawing the same traces in place, in
+// every look: the picture must land on the framework's pixels.
+TEST_F (OscilloscopeTest, PictureMatchesTheFrameworksDrawing)
+{
+    struct Case
+    {
+        const char* look;
+        bool filled, shaded, separated, sidePanel;
+        int window;
+    };
+
+    const Case cases[] = {
+        { "default", false, false, false, false, 8192 },
+        { "shaded, side panel", false, true, false, true, 8192 },
+        { "separated", false, false, true, false, 8192 },
+        { "separated and shaded, one point per sample", false, true, true, true, 512 },
+        { "filled", true, false, false, false, 8192 },
+        { "filled, shaded, separated, side panel", true, true, true, true, 8192 },
+    };
+
+    feed (0.9f, 0.6f, 16384);
+    pass (0.9f, 0.6f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.look);
+        editor->oscFilledIn = c.filled;
+        editor->oscShaded = c.shaded;
+        editor->oscChannelSeparated = c.separated;
+        editor->sidePanelVisible = c.sidePanel;
+        editor->oscWindowValue = c.window;
+        pass (0.9f, 0.6f, 101);
+        editor->leftTraceAlpha = editor->rightTraceAlpha = 1.0f;
+
+        const auto ours = drawn();
+
+        juce::Image theirs (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+        {
+            juce::Graphics g (theirs);
+            const auto one = editormath::opaqueColour (editor->colourOneRgb);
+            const auto two = editormath::opaqueColour (editor->colourTwoRgb);
+            const int overlay = c.sidePanel ? editor->getWidth() - editor->sidePanelWidth + (int) editor->sidePanelOverlap
+                                            : editor->getWidth();
+            editor->drawOscilloscopeInPlace (g, one, two, (float) overlay);
+            editor->drawOscilloscopeShade (g, 0, editor->bottomBarHeight);
+        }
+
+        int largest = 0, lit = 0, offByMoreThanThree = 0;
+
+        for (int y = editor->getHeight() - editor->bottomBarHeight; y < editor->getHeight(); ++y)
+        {
+            for (int x = 0; x < editor->getWidth(); ++x)
+            {
+                const auto a = ours.getPixelAt (x, y), b = theirs.getPixelAt (x, y);
+                const int difference = juce::jmax (std::abs (a.getRed() - b.getRed()),
+                                                   std::abs (a.getGreen() - b.getGreen()),
+                                                   std::abs (a.getBlue() - b.getBlue()));
+                largest = juce::jmax (largest, difference);
+                lit += b.getBrightness() > 0.0f ? 1 : 0;
+                offByMoreThanThree += difference > 3 ? 1 : 0;
+            }
+        }
+
+        EXPECT_GT (lit, editor->getWidth());
+        EXPECT_LE (largest, 12);
+        EXPECT_LE (offByMoreThanThree, lit / 200);
+    }
+}
+
+// Known sines in both channels, one point per column: each trace lights the rows around its
+// own curve at known columns, in its own colour, and nothing a few rows away.
+TEST_F (OscilloscopeTest, DefaultLookLightsTheRowsOfASine)
+{
+    const int width = editor->getWidth();
+    const float amplitude = 30.0f, period = 180.0f;
+    editor->colourOneRgb[0] = 255, editor->colourOneRgb[1] = 0, editor->colourOneRgb[2] = 0;
+    editor->colourTwoRgb[0] = 0, editor->colourTwoRgb[1] = 255, editor->colourTwoRgb[2] = 0;
+    editor->leftTracePoints.clear();
+    editor->rightTracePoints.clear();
+
+    auto curve = [&] (float x, float sign) { return centre() - sign * amplitude * std::sin (6.2831853f * x / period); };
+
+    for (int i = 0; i < width; ++i)
+    {
+        editor->leftTracePoints.push_back ({ (float) i, curve ((float) i, 1.0f) });
+        editor->rightTracePoints.push_back ({ (float) i, curve ((float) i, -1.0f) });
+    }
+
+    editor->leftTraceCentre = editor->rightTraceCentre = centre();
+    editor->oscTraceWidth = (float) width;
+    editor->leftTraceVisible = editor->rightTraceVisible = true;
+    editor->leftTraceAlpha = editor->rightTraceAlpha = 1.0f;
+    ++editor->oscPreparation;
+
+    const auto image = drawn();
+
+    // Columns a quarter and three quarters into each period, and between.
+    for (int x : { 45, 135, 200, 330, 405, 600 })
+    {
+        SCOPED_TRACE (x);
+
+        for (const auto& [sign, red] : { std::pair<float, bool> { 1.0f, true }, { -1.0f, false } })
+        {
+            const int row = (int) std::floor (curve ((float) x + 0.5f, sign));
+            const auto lit = image.getPixelAt (x, row);
+            EXPECT_GT (red ? lit.getRed() : lit.getGreen(), 20) << "row " << row;
+            EXPECT_EQ (red ? lit.getGreen() : lit.getRed(), 0) << "row " << row;
+
+            for (int away : { -4, 4 })
+                EXPECT_EQ (image.getPixelAt (x, row + away), juce::Colour (0xff000000)) << "row " << row + away;
+        }
+    }
+}
+
+// The picture is copied opaque over the bottom bar's inner rows, so nothing else may draw there
+// before the oscilloscope: with every overlay shown and the display as short as the layout
+// allows, a paint without traces leaves those rows black in both views.
+TEST_F (OscilloscopeTest, NothingElseDrawsUnderThePicture)
+{
+    for (const auto* id : { "gridLines", "lcrLabels", "frequencyLabels" })
+        setParameter (id, true);
+
+    for (const auto* id : { "currentGridLinesAlpha", "currentLCRLabelsAlpha", "currentFrequencyLabelsAlpha" })
+        setParameter (id, 1.0);
+
+    editor->setSize (300, 300);
+    feed (0.9f, 0.9f, 16384);
+    pass (0.9f, 0.9f);
+
+    for (const bool matrixView : { false, true })
+    {
+        SCOPED_TRACE (matrixView ? "matrix" : "mini-spectrum");
+        editor->miniSpectrumActive = ! matrixView;
+        editor->sidePanelVisible = true;
+        editor->trackingBandLocked = true;
+        editor->resized();
+        pass (0.9f, 0.9f);
+        editor->leftTracePoints.clear();
+
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+
+        for (int paint = 0; paint < 3; ++paint)
+        {
+            juce::Graphics g (image);
+            editor->paint (g);
+        }
+
+        const int h = editor->getHeight(), b = editor->bottomBarHeight;
+        const int overlay = editor->getWidth() - editor->sidePanelWidth + (int) editor->sidePanelOverlap;
+        ASSERT_GE (h - b - editor->topBarHeight, 100);
+
+        for (int y = h - b + 3; y < h - 3; ++y)
+            for (int x = 0; x < overlay; ++x)
+                ASSERT_EQ (image.getPixelAt (x, y), juce::Colour (0xff000000)) << x << ", " << y;
     }
 }

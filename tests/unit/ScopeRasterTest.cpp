@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "display/ScopeRaster.h"
+
+#include <cmath>
+#include <vector>
+
+// The oscilloscope's rasteriser against plain area arithmetic and against the framework's own
+// stroke of the same polylines.
+namespace
+{
+using Points = std::vector<juce::Point<float>>;
+
+// Levels of one column of a raster of `rows` rows at y 0 after adding `polygon`.
+std::vector<int> columnLevels (const Points& polygon, int column, int rows)
+{
+    scope::CoverageRaster raster;
+    raster.setGrid (column + 2, rows, 0.0f);
+    raster.addPolygon (polygon);
+    raster.resolve();
+    std::vector<int> levels ((size_t) rows, 0);
+
+    for (int row = raster.spanStart (column); row < raster.spanEnd (column); ++row)
+        levels[(size_t) row] = raster.level (column, row);
+
+    return levels;
+}
+
+Points rectangle (float x, float y, float w, float h)
+{
+    return { { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h } };
+}
+
+// The framework's coverage of `points` stroked 1 px (mitered, butt) as 0..255 per pixel.
+juce::Image frameworkStroke (const Points& points, int width, int height)
+{
+    juce::Path path;
+    path.startNewSubPath (points.front());
+
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo (points[i]);
+
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    return image;
+}
+} // namespace
+
+TEST (ScopeRasterTest, ColumnCoverageIsThePixelAreaInside)
+{
+    struct Case
+    {
+        const char* what;
+        Points polygon;
+        std::vector<int> expected; // rows 0..5 of column 1
+    };
+
+    const Case cases[] = {
+        { "whole rows", rectangle (0.0f, 1.0f, 3.0f, 2.0f), { 0, 255, 255, 0, 0, 0 } },
+        { "half rows at both ends", rectangle (0.0f, 1.5f, 3.0f, 2.0f), { 0, 128, 255, 128, 0, 0 } },
+        { "a quarter of the column's width", rectangle (1.0f, 2.0f, 0.25f, 1.0f), { 0, 0, 64, 0, 0, 0 } },
+        { "a 1 px horizontal line between rows", rectangle (0.0f, 2.5f, 3.0f, 1.0f), { 0, 0, 128, 128, 0, 0 } },
+        // Below a diagonal from (1, 1) to (2, 3): a triangle of area 1, split between two rows.
+        { "a diagonal edge", Points { { 1.0f, 1.0f }, { 2.0f, 3.0f }, { 1.0f, 3.0f } }, { 0, 64, 192, 0, 0, 0 } },
+        // Two overlapping squares count once (non-zero winding saturates).
+        { "overlap", Points { { 0.0f, 1.0f }, { 3.0f, 1.0f }, { 3.0f, 2.0f }, { 0.0f, 2.0f },
+                              { 0.0f, 1.0f }, { 3.0f, 1.0f }, { 3.0f, 2.0f }, { 0.0f, 2.0f } },
+          { 0, 255, 0, 0, 0, 0 } },
+        // Reversed orientation covers the same pixels.
+        { "clockwise or not", Points { { 0.0f, 4.0f }, { 0.0f, 5.0f }, { 3.0f, 5.0f }, { 3.0f, 4.0f } },
+          { 0, 0, 0, 0, 255, 0 } },
+        // Above and below the grid, the rows inside are still covered.
+        { "clipped by the grid", rectangle (0.0f, -3.0f, 3.0f, 12.0f), { 255, 255, 255, 255, 255, 255 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto levels = columnLevels (c.polygon, 1, 6);
+
+        for (size_t row = 0; row < levels.size(); ++row)
+            EXPECT_NEAR (levels[row], c.expected[row], 1) << "row " << row;
+    }
+}
+
+TEST (ScopeRasterTest, ResolveLeavesTheRasterEmptyForTheNextPolygon)
+{
+    scope::CoverageRaster raster;
+    raster.setGrid (4, 8, 0.0f);
+    raster.addPolygon (rectangle (0.0f, 1.0f, 4.0f, 3.0f));
+    raster.resolve();
+    raster.addPolygon (rectangle (0.0f, 6.0f, 4.0f, 1.0f));
+    raster.resolve();
+
+    for (int column = 0; column < 4; ++column)
+    {
+        EXPECT_EQ (raster.spanStart (column), 6);
+        EXPECT_EQ (raster.spanEnd (column), 7);
+        EXPECT_EQ (raster.level (column, 6), 255);
+    }
+}
+
+TEST (ScopeRasterTest, StrokeMatchesTheFrameworksStroke)
+{
+    // Traces with one point per column like the oscilloscope's, and one point per few
+    // columns: a sine, a clipped square with vertical jumps, sharp spikes whose miters are cut,
+    // and noise.
+    constexpr int width = 200, height = 90;
+    juce::Random random (7);
+    std::vector<std::pair<const char*, Points>> traces;
+
+    auto make = [&] (const char* name, int count, auto&& valueAt)
+    {
+        Points points;
+        const float spacing = (float) (width - 1) / (float) (count - 1);
+
+        for (int i = 0; i < count; ++i)
+            points.push_back ({ (float) i * spacing, 45.0f - 40.0f * valueAt (i) });
+
+        traces.emplace_back (name, points);
+    };
+
+    make ("sine", width, [] (int i) { return 0.9f * std::sin ((float) i * 0.07f); });
+    make ("square", width, [] (int i) { return (i / 25) % 2 == 0 ? 0.8f : -0.8f; });
+    make ("spikes", width, [] (int i) { return i % 9 == 0 ? 0.95f : -0.3f; });
+    make ("noise", width, [&] (int) { return random.nextFloat() * 2.0f - 1.0f; });
+    make ("sparse sine", 37, [] (int i) { return 0.7f * std::sin ((float) i * 0.4f); });
+
+    for (const auto& [name, points] : traces)
+    {
+        SCOPED_TRACE (name);
+        const auto reference = frameworkStroke (points, width, height);
+
+        Points outline;
+        std::vector<scope::StrokeSection> sections;
+        scope::strokeOutline (points, 1.0f, outline, sections);
+        scope::CoverageRaster raster;
+        raster.setGrid (width, height, 0.0f);
+        raster.addPolygon (outline);
+        raster.resolve();
+
+        int largest = 0, litPixels = 0, offByMoreThanTwo = 0;
+
+        for (int x = 0; x < width; ++x)
+        {
+            for (int y = 0; y < height; ++y)
+            {
+                const int ours = y >= raster.spanStart (x) && y < raster.spanEnd (x) ? raster.level (x, y) : 0;
+                const int theirs = reference.getPixelAt (x, y).getAlpha();
+                const int difference = std::abs (ours - theirs);
+                largest = juce::jmax (largest, difference);
+                litPixels += theirs > 0 ? 1 : 0;
+                offByMoreThanTwo += difference > 2 ? 1 : 0;
+            }
+        }
+
+        EXPECT_GT (litPixels, width);
+        EXPECT_LE (largest, 2);
+        EXPECT_LE (offByMoreThanTwo, litPixels / 100);
+    }
+}
+
+TEST (ScopeRasterTest, BlendsAsTheFrameworkDoes)
+{
+    // A colour at partial coverage over an opaque pixel, then black at a band's opacity.
+    const auto colour = juce::Colour (0xff40c0ff).withAlpha ((juce::uint8) 200);
+
+    for (int level : { 0, 1, 77, 128, 254, 255 })
+    {
+        SCOPED_TRACE (level);
+        juce::Image image (juce::Image::RGB, 1, 1, false);
+        image.setPixelAt (0, 0, juce::Colour (0xff102030));
+        juce::PixelRGB ours;
+        ours.setARGB (255, 0x10, 0x20, 0x30);
+
+        {
+            juce::Graphics g (image);
+            g.setColour (colour.withMultipliedAlpha ((float) level / 255.0f));
+            g.fillRect (0, 0, 1, 1);
+        }
+
+        scope::blendOver (ours, colour.getPixelARGB(), level);
+        const auto theirs = image.getPixelAt (0, 0);
+        EXPECT_NEAR (ours.getRed(), theirs.getRed(), 2);
+        EXPECT_NEAR (ours.getGreen(), theirs.getGreen(), 2);
+        EXPECT_NEAR (ours.getBlue(), theirs.getBlue(), 2);
+    }
+
+    juce::PixelRGB grey;
+    grey.setARGB (255, 200, 100, 0);
+    scope::darken (grey, 0xc0);
+    EXPECT_EQ (grey.getRed(), (200 * 64) >> 8);
+    EXPECT_EQ (grey.getGreen(), (100 * 64) >> 8);
+}
