@@ -14,6 +14,12 @@ const juce::Colour transparentBlack (0x00000000);
 float finiteOrZero (float value) { return std::isfinite (value) ? value : 0.0f; }
 
 juce::Colour colourFromRgb (const std::vector<juce::uint8>& rgb) { return juce::Colour (rgb[0], rgb[1], rgb[2]); }
+
+// Which pixels an image shares, so a picture made from it notices when it is replaced.
+const void* pixelsOf (const juce::Image& image)
+{
+    return image.isValid() ? static_cast<const void*> (&*image.getPixelData()) : nullptr;
+}
 } // namespace
 
 // The whole window in one pass, back to front. The order matters: the matrix and bars lie
@@ -27,7 +33,21 @@ void MORVANEAudioProcessorEditor::paint (juce::Graphics& g)
     const auto displayWidth = sidePanelVisible ? width - sidePanelWidth : width;
     const auto stripX = width - (sidePanelWidth * 7) / 8 + 4;
 
-    g.fillAll (juce::Colours::black);
+    // The top bar's background covers its rows opaquely later in this paint, so only the rows
+    // below it need clearing. Under a scaling transform its last row may be covered only in
+    // part, and a clip reaching past the window's sides is not covered at all: clear all there.
+    const auto clip = g.getClipBounds();
+
+    if (top > 0 && ! drawsInPlace (g) && clip.getX() >= 0 && clip.getRight() <= width && clip.getY() >= 0)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setColour (juce::Colours::black);
+        g.fillRect (clip.withTop (juce::jmax (clip.getY(), top)));
+    }
+    else
+    {
+        g.fillAll (juce::Colours::black);
+    }
 
     drawTrackingBandHighlight (g, displayWidth);
 
@@ -136,52 +156,88 @@ void MORVANEAudioProcessorEditor::drawSpectrumPoints (juce::Graphics& g, int dis
                                                  audioProcessor.runningPeakRightDb.load (std::memory_order_relaxed),
                                                  inputGainSlider.getValue());
     display::SignalFade fade { signalFade, signalFadeCount, (float) signalFadeLength };
-    float s = 0.0f;
 
-    for (const auto& p : spectrumPoints)
+    // A fill in a colour of alpha 0 leaves every pixel as it was, and setting the colour g
+    // already holds changes nothing: both are skipped. g ends up holding the colour it would
+    // have held had every point set its own.
+    auto held = juce::Colours::transparentBlack;
+    auto holding = false;
+    auto wanted = held;
+
+    auto use = [&] (juce::Colour colour)
     {
-        const auto y = (float) topBarHeight + s;
-        const auto level = finiteOrZero (p.level);
-        const auto xStart = finiteOrZero (p.xStart);
-        const auto xEnd = finiteOrZero (p.xEnd);
-        const auto w = display::barHalfWidth (maxWidthPixelValue, level, xEnd, sidePanelVisible, displayWidth);
-        const auto sw = display::stripCopyHalfWidth (level);
+        wanted = colour;
 
-        g.setColour (p.colour);
+        if (colour.getAlpha() == 0)
+            return false;
 
-        if (miniSpectrumActive)
+        if (! holding || held != colour)
         {
-            g.fillRect (xStart - w + 1.0f, y, display::barWidth (w, xStart, sidePanelVisible, displayWidth), rowHeight);
-
-            if (sidePanelVisible)
-                g.fillRect ((float) stripX - sw, y, 2.0f * sw, rowHeight);
+            g.setColour (colour);
+            held = colour;
+            holding = true;
         }
 
-        fade.step (present);
+        return true;
+    };
 
-        if (miniSpectrumActive && s == markRow)
-        {
-            const auto fadeAlpha = readoutAlpha * fade.value;
+    if (! miniSpectrumActive)
+    {
+        // Nothing is drawn outside the mini-spectrum view; the fade still steps once a point.
+        for (size_t i = 0; i < spectrumPoints.size(); ++i)
+            fade.step (present);
 
-            g.setColour (lightGrey.withAlpha (display::clampToUnit (display::rightMarkFactor (xEnd, displayWidth)
-                                                                    * fadeAlpha)));
-            g.fillRect (xEnd + 6.0f + w, y, 5.0f, 1.0f);
-            g.setColour (lightGrey.withAlpha (display::clampToUnit (display::leftMarkFactor (xStart, displayWidth)
-                                                                    * fadeAlpha)));
-            g.fillRect (xStart - 9.0f - w, y, 5.0f, 1.0f);
-
-            if (sidePanelVisible)
-            {
-                g.setColour (lightGrey.withAlpha (display::clampToUnit (fadeAlpha)));
-                g.fillRect ((float) stripX - sw - 5.0f, y, 2.0f, 1.0f);
-
-                if (! colourPickerOpen)
-                    g.fillRect ((float) stripX + sw + 3.0f, y, 2.0f, 1.0f);
-            }
-        }
-
-        s += rowHeight;
+        if (! spectrumPoints.empty())
+            use (spectrumPoints.back().colour);
     }
+    else
+    {
+        float s = 0.0f;
+
+        for (const auto& p : spectrumPoints)
+        {
+            const auto y = (float) topBarHeight + s;
+            const auto level = finiteOrZero (p.level);
+            const auto xStart = finiteOrZero (p.xStart);
+            const auto xEnd = finiteOrZero (p.xEnd);
+            const auto w = display::barHalfWidth (maxWidthPixelValue, level, xEnd, sidePanelVisible, displayWidth);
+            const auto sw = display::stripCopyHalfWidth (level);
+
+            if (use (p.colour))
+            {
+                g.fillRect (xStart - w + 1.0f, y, display::barWidth (w, xStart, sidePanelVisible, displayWidth), rowHeight);
+
+                if (sidePanelVisible)
+                    g.fillRect ((float) stripX - sw, y, 2.0f * sw, rowHeight);
+            }
+
+            fade.step (present);
+
+            if (s == markRow)
+            {
+                const auto fadeAlpha = readoutAlpha * fade.value;
+
+                if (use (lightGrey.withAlpha (display::clampToUnit (display::rightMarkFactor (xEnd, displayWidth) * fadeAlpha))))
+                    g.fillRect (xEnd + 6.0f + w, y, 5.0f, 1.0f);
+
+                if (use (lightGrey.withAlpha (display::clampToUnit (display::leftMarkFactor (xStart, displayWidth) * fadeAlpha))))
+                    g.fillRect (xStart - 9.0f - w, y, 5.0f, 1.0f);
+
+                if (sidePanelVisible && use (lightGrey.withAlpha (display::clampToUnit (fadeAlpha))))
+                {
+                    g.fillRect ((float) stripX - sw - 5.0f, y, 2.0f, 1.0f);
+
+                    if (! colourPickerOpen)
+                        g.fillRect ((float) stripX + sw + 3.0f, y, 2.0f, 1.0f);
+                }
+            }
+
+            s += rowHeight;
+        }
+    }
+
+    if (wanted != held && ! spectrumPoints.empty())
+        g.setColour (wanted);
 
     signalFade = fade.value;
     signalFadeCount = fade.count;
@@ -189,16 +245,33 @@ void MORVANEAudioProcessorEditor::drawSpectrumPoints (juce::Graphics& g, int dis
 
 void MORVANEAudioProcessorEditor::drawBarShadows (juce::Graphics& g)
 {
-    const auto height = (float) getHeight();
-    const auto top = (float) topBarHeight;
-    const auto bottomEdge = height - (float) bottomBarHeight;
-    const auto right = sidePanelVisible ? (float) (getWidth() - sidePanelWidth + 34) : (float) getWidth();
+    const auto top = topBarHeight;
+    const auto bottomEdge = getHeight() - bottomBarHeight;
+    const auto right = sidePanelVisible ? getWidth() - sidePanelWidth + 34 : getWidth();
+    const juce::ColourGradient upper (transparentBlack, 0.0f, (float) top + 10.0f, juce::Colours::black, 0.0f,
+                                      (float) top, false);
+    const juce::ColourGradient lower (transparentBlack, 0.0f, (float) bottomEdge - 10.0f, juce::Colours::black, 0.0f,
+                                      (float) bottomEdge, false);
 
-    g.setGradientFill (juce::ColourGradient (transparentBlack, 0.0f, top + 10.0f, juce::Colours::black, 0.0f, top, false));
-    g.fillRect (0.0f, top, right, 10.0f);
-    g.setGradientFill (juce::ColourGradient (transparentBlack, 0.0f, bottomEdge - 10.0f, juce::Colours::black, 0.0f,
-                                             bottomEdge, false));
-    g.fillRect (0.0f, bottomEdge - 10.0f, right, 10.0f);
+    if (drawsInPlace (g))
+    {
+        g.setGradientFill (upper);
+        g.fillRect (0.0f, (float) top, (float) right, 10.0f);
+        g.setGradientFill (lower);
+        g.fillRect (0.0f, (float) bottomEdge - 10.0f, (float) right, 10.0f);
+        return;
+    }
+
+    const auto& runs = barShadowRuns.get ({ top, bottomEdge }, [&]
+    {
+        auto both = display::gradientRowRuns (upper, top, top + 10);
+        const auto lowerRuns = display::gradientRowRuns (lower, bottomEdge - 10, bottomEdge);
+        both.insert (both.end(), lowerRuns.begin(), lowerRuns.end());
+        return both;
+    });
+
+    display::fillRowRuns (g, runs, 0, right);
+    g.setGradientFill (lower);
 }
 
 void MORVANEAudioProcessorEditor::drawTopBarBackground (juce::Graphics& g)
@@ -207,9 +280,19 @@ void MORVANEAudioProcessorEditor::drawTopBarBackground (juce::Graphics& g)
 
     if (top > 0)
     {
-        g.setGradientFill (juce::ColourGradient (bandGrey, 0.0f, 0.0f, juce::Colours::black, 0.0f, (float) (top - 40),
-                                                 false));
-        g.fillRect (0, 0, getWidth(), top);
+        const juce::ColourGradient gradient (bandGrey, 0.0f, 0.0f, juce::Colours::black, 0.0f, (float) (top - 40), false);
+
+        if (drawsInPlace (g))
+        {
+            g.setGradientFill (gradient);
+            g.fillRect (0, 0, getWidth(), top);
+        }
+        else
+        {
+            display::fillRowRuns (g, topBarRuns.get (top, [&] { return display::gradientRowRuns (gradient, 0, top); }), 0,
+                                  getWidth());
+            g.setGradientFill (gradient);
+        }
     }
 
     g.setOpacity (1.0f);
@@ -235,18 +318,45 @@ void MORVANEAudioProcessorEditor::drawTitleAndVersion (juce::Graphics& g)
     const auto colourOne = colourFromRgb (colourOneRgb);
     const auto colourTwo = colourFromRgb (colourTwoRgb);
 
-    if (versionShown)
+    // The dot and both texts, drawn with their top left at `origin` of the target.
+    auto drawTitle = [&] (juce::Graphics& target, juce::Point<int> origin)
     {
-        g.setGradientFill (juce::ColourGradient (colourOne, 176.0f, 18.0f, colourTwo, 182.0f, 24.0f, false));
-        g.fillEllipse (176.0f, 18.0f, 6.0f, 6.0f);
+        const auto dx = (float) -origin.x, dy = (float) -origin.y;
+
+        if (versionShown)
+        {
+            target.setGradientFill (juce::ColourGradient (colourOne, 176.0f + dx, 18.0f + dy, colourTwo, 182.0f + dx,
+                                                          24.0f + dy, false));
+            target.fillEllipse (176.0f + dx, 18.0f + dy, 6.0f, 6.0f);
+        }
+
+        target.setColour (juce::Colours::white);
+        target.setFont (labelFont);
+        target.drawText ("MOR-VANE", 95 - origin.x, 10 - origin.y, 120, 20, juce::Justification::centredLeft, true);
+
+        if (versionShown)
+            target.drawText ("v" + juce::String (1.51), 194 - origin.x, 10 - origin.y, 80, 20,
+                             juce::Justification::centredLeft, true);
+    };
+
+    if (drawsInPlace (g))
+    {
+        drawTitle (g, {});
+        return;
     }
 
-    g.setColour (juce::Colours::white);
-    g.setFont (makeEditorFont (15.0f, true));
-    g.drawText ("MOR-VANE", 95, 10, 120, 20, juce::Justification::centredLeft, true);
+    // Room all round the two text boxes (95..274 across, 10..30 down) for the glyphs; the
+    // picture keeps only what they reached.
+    const juce::Rectangle<int> area (85, 0, 200, 40);
+    const auto& title = titlePicture.get ({ colourOne.getARGB(), colourTwo.getARGB(), versionShown }, [&]
+    {
+        return display::trimmed (display::renderPicture (juce::Image::ARGB, area.getWidth(), area.getHeight(),
+                                                         [&] (juce::Graphics& pg) { drawTitle (pg, area.getPosition()); }),
+                                 area.getPosition());
+    });
 
-    if (versionShown)
-        g.drawText ("v" + juce::String (1.51), 194, 10, 80, 20, juce::Justification::centredLeft, true);
+    display::drawPicture (g, title.image, title.position.x, title.position.y, juce::FillType (juce::Colours::white));
+    g.setFont (labelFont);
 }
 
 void MORVANEAudioProcessorEditor::drawMiniSpectrumBox (juce::Graphics& g, int displayWidth)
@@ -311,53 +421,103 @@ void MORVANEAudioProcessorEditor::drawMiniSpectrumBox (juce::Graphics& g, int di
 
 void MORVANEAudioProcessorEditor::drawHeadphoneIndicator (juce::Graphics& g)
 {
-    const auto k = headphoneTogglePressed ? 0.95f : 1.0f;
-    const auto d = 16.0f * k;
-    const auto o = (16.0f - d) / 2.0f;
-    const juce::Rectangle<float> square ((float) (getWidth() - 24) + o, 40.0f + o, d, d);
-    const auto centre = square.getCentre();
+    const auto pressed = headphoneTogglePressed;
+    const auto headphones = audioProcessor.headphoneMode.load (std::memory_order_relaxed);
     // The clip-glow ring's average, the colour the meters' glow last settled on.
     const auto glow = averageColour5 (clipGlowHistory);
 
-    if (! audioProcessor.headphoneMode.load (std::memory_order_relaxed))
+    // The indicator with the corner of its 16 x 16 square at `corner` of the target.
+    auto drawIndicator = [&] (juce::Graphics& target, juce::Point<float> corner)
     {
-        g.setColour (lightGrey);
-        g.fillRoundedRectangle (square, 4.0f * k);
-        g.setColour (glow);
-        g.fillEllipse (juce::Rectangle<float> (12.0f * k, 12.0f * k).withCentre (centre));
-        g.setColour (lightGrey);
-        g.fillEllipse (juce::Rectangle<float> (6.0f * k, 6.0f * k).withCentre (centre));
-    }
-    else
+        const auto k = pressed ? 0.95f : 1.0f;
+        const auto d = 16.0f * k;
+        const auto o = (16.0f - d) / 2.0f;
+        const juce::Rectangle<float> square (corner.x + o, corner.y + o, d, d);
+        const auto centre = square.getCentre();
+
+        if (! headphones)
+        {
+            target.setColour (lightGrey);
+            target.fillRoundedRectangle (square, 4.0f * k);
+            target.setColour (glow);
+            target.fillEllipse (juce::Rectangle<float> (12.0f * k, 12.0f * k).withCentre (centre));
+            target.setColour (lightGrey);
+            target.fillEllipse (juce::Rectangle<float> (6.0f * k, 6.0f * k).withCentre (centre));
+        }
+        else
+        {
+            target.setColour (lightGrey);
+            target.fillRoundedRectangle (square, 6.0f * k);
+            target.setColour (glow);
+            target.fillRoundedRectangle (square.getX() + 8.0f * k, centre.y - 2.0f * k, (d / 3.0f + 1.0f) * k, d * k / 4.0f,
+                                         2.0f * k);
+            target.fillEllipse (square.getX() + k, centre.y - 4.0f * k, 4.0f * k, 8.0f * k);
+        }
+    };
+
+    const juce::Point<int> corner (getWidth() - 24, 40);
+
+    if (drawsInPlace (g))
     {
-        g.setColour (lightGrey);
-        g.fillRoundedRectangle (square, 6.0f * k);
-        g.setColour (glow);
-        g.fillRoundedRectangle (square.getX() + 8.0f * k, centre.y - 2.0f * k, (d / 3.0f + 1.0f) * k, d * k / 4.0f,
-                                2.0f * k);
-        g.fillEllipse (square.getX() + k, centre.y - 4.0f * k, 4.0f * k, 8.0f * k);
+        drawIndicator (g, corner.toFloat());
+        return;
     }
+
+    const auto& picture = headphonePicture.get ({ pressed, headphones, glow.getARGB() }, [&]
+    {
+        return display::renderPicture (juce::Image::ARGB, 17, 17, [&] (juce::Graphics& pg) { drawIndicator (pg, {}); });
+    });
+
+    display::drawPicture (g, picture, corner.x, corner.y, juce::FillType (headphones ? glow : lightGrey));
 }
 
 void MORVANEAudioProcessorEditor::drawLogo (juce::Graphics& g)
 {
     const auto colourOne = colourFromRgb (colourOneRgb);
     const auto colourTwo = colourFromRgb (colourTwoRgb);
-    const auto scale = fullscreenHotspotPressed ? 0.95f : 1.0f;
+    const auto pressed = fullscreenHotspotPressed;
+    const auto scale = pressed ? 0.95f : 1.0f;
     const auto side = (int) (80.0f * scale);
     const auto offset = (80 - side) / 2;
     const juce::Rectangle<int> box (offset + 4, offset + 2, side, side);
-    const auto disc = box.toFloat().reduced (1.0f);
-
-    g.setGradientFill (juce::ColourGradient (colourOne, box.toFloat().getCentre(), colourTwo, disc.getTopLeft(), false));
-    g.fillEllipse (disc);
-
     // On a light first colour the coloured logo would vanish into the disc: only its shadow shows.
-    const auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
-    g.drawImageWithin (logoShadowImage, box.getX(), box.getY(), side, side, placement);
-    g.setOpacity (perceivedBrightness (colourOne) < display::logoBrightnessLimit ? 1.0f : 0.0f);
-    g.drawImageWithin (logoImage, box.getX(), box.getY(), side, side, placement);
-    g.setOpacity (1.0f);
+    const auto coloured = perceivedBrightness (colourOne) < display::logoBrightnessLimit;
+
+    auto discGradient = [&] (juce::Rectangle<int> at)
+    {
+        return juce::ColourGradient (colourOne, at.toFloat().getCentre(), colourTwo,
+                                     at.toFloat().reduced (1.0f).getTopLeft(), false);
+    };
+
+    // The disc and both images scaled into `at`: the 100 px images are resampled here, which
+    // is why the result is kept rather than drawn on every paint.
+    auto drawParts = [&] (juce::Graphics& target, juce::Rectangle<int> at)
+    {
+        target.setGradientFill (discGradient (at));
+        target.fillEllipse (at.toFloat().reduced (1.0f));
+
+        const auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
+        target.drawImageWithin (logoShadowImage, at.getX(), at.getY(), side, side, placement);
+        target.setOpacity (coloured ? 1.0f : 0.0f);
+        target.drawImageWithin (logoImage, at.getX(), at.getY(), side, side, placement);
+        target.setOpacity (1.0f);
+    };
+
+    if (drawsInPlace (g))
+    {
+        drawParts (g, box);
+        return;
+    }
+
+    const LogoKey key { colourOne.getARGB(), colourTwo.getARGB(), pressed, coloured, pixelsOf (logoImage),
+                        pixelsOf (logoShadowImage) };
+    const auto& picture = logoPicture.get (key, [&]
+    {
+        return display::renderPicture (juce::Image::ARGB, side, side,
+                                       [&] (juce::Graphics& pg) { drawParts (pg, { 0, 0, side, side }); });
+    });
+
+    display::drawPicture (g, picture, box.getX(), box.getY(), juce::FillType (discGradient (box)));
 }
 
 void MORVANEAudioProcessorEditor::drawBottomBarEdge (juce::Graphics& g, int displayWidth)
@@ -444,28 +604,71 @@ void MORVANEAudioProcessorEditor::drawLevelTextToggleIcons (juce::Graphics& g)
         levelTextBounds[i] = { iconX[i] - 2.0f * k, iconY[i] - 2.0f * k, 0.7f * w + 4.0f * k, 0.6f * w + 4.0f * k };
     }
 
+    // Most paints show no icons: a shape in a colour of alpha 0 leaves every pixel as it was,
+    // so only visible ones are drawn, and each eye's stroke is kept until it moves.
     for (int i = 0; i < 2; ++i)
     {
         const auto x = iconX[i];
         const auto y = iconY[i];
-        juce::Path eye;
-        eye.startNewSubPath (x, y + 0.3f * w);
-        eye.quadraticTo (x + 0.35f * w, y - 0.12f * w, x + 0.7f * w, y + 0.3f * w);
-        eye.quadraticTo (x + 0.35f * w, y + 0.72f * w, x, y + 0.3f * w);
-        eye.closeSubPath();
+        const auto outline = lightGrey.withAlpha (display::clampToUnit (juce::jmin (visibility[i], fade.iconAlpha)));
+        const auto pupil = juce::Colours::black.withAlpha (display::clampToUnit (juce::jmin (visibility[i], fade.iconSize)));
 
-        g.setColour (lightGrey.withAlpha (display::clampToUnit (juce::jmin (visibility[i], fade.iconAlpha))));
-        g.strokePath (eye.createPathWithRoundedCorners (2.0f * k),
-                      juce::PathStrokeType (2.5f * k, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (outline);
+
+        if (outline.getAlpha() != 0)
+        {
+            const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+            g.fillPath (eyeStrokes[i].get ({ x, y, k, pixelScale }, [&]
+            {
+                juce::Path eye;
+                eye.startNewSubPath (x, y + 0.3f * w);
+                eye.quadraticTo (x + 0.35f * w, y - 0.12f * w, x + 0.7f * w, y + 0.3f * w);
+                eye.quadraticTo (x + 0.35f * w, y + 0.72f * w, x, y + 0.3f * w);
+                eye.closeSubPath();
+
+                juce::Path stroke;
+                juce::PathStrokeType (2.5f * k, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+                    .createStrokedPath (stroke, eye.createPathWithRoundedCorners (2.0f * k), {}, pixelScale);
+                return stroke;
+            }));
+        }
 
         const auto dotLeft = moved ? areas[i].getRight() + movedShift : baseX[i] - q;
         const auto dotTop = areas[i].getY() + rowShift[i] + v;
 
-        g.setColour (juce::Colours::black.withAlpha (display::clampToUnit (juce::jmin (visibility[i], fade.iconSize))));
-        g.fillEllipse (dotLeft + 0.275f * w, dotTop + 0.275f * w, 0.45f * w, 0.45f * w);
-        g.setColour (lightGrey.withAlpha (display::clampToUnit (juce::jmin (visibility[i], fade.iconAlpha))));
-        g.fillEllipse (dotLeft + 0.3875f * w, dotTop + 0.3875f * w, 0.225f * w, 0.225f * w);
+        g.setColour (pupil);
+
+        if (pupil.getAlpha() != 0)
+            g.fillEllipse (dotLeft + 0.275f * w, dotTop + 0.275f * w, 0.45f * w, 0.45f * w);
+
+        g.setColour (outline);
+
+        if (outline.getAlpha() != 0)
+            g.fillEllipse (dotLeft + 0.3875f * w, dotTop + 0.3875f * w, 0.225f * w, 0.225f * w);
     }
+}
+
+//==============================================================================
+bool MORVANEAudioProcessorEditor::LogoKey::operator== (const LogoKey& other) const
+{
+    return colourOne == other.colourOne && colourTwo == other.colourTwo && pressed == other.pressed
+           && coloured == other.coloured && logo == other.logo && shadow == other.shadow;
+}
+
+bool MORVANEAudioProcessorEditor::TitleKey::operator== (const TitleKey& other) const
+{
+    return colourOne == other.colourOne && colourTwo == other.colourTwo && versionShown == other.versionShown;
+}
+
+bool MORVANEAudioProcessorEditor::HeadphoneKey::operator== (const HeadphoneKey& other) const
+{
+    return pressed == other.pressed && headphoneMode == other.headphoneMode && glow == other.glow;
+}
+
+bool MORVANEAudioProcessorEditor::EyeKey::operator== (const EyeKey& other) const
+{
+    return x == other.x && y == other.y && k == other.k && pixelScale == other.pixelScale;
 }
 
 //==============================================================================

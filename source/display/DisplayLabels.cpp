@@ -17,14 +17,25 @@ void MORVANEAudioProcessorEditor::drawFrequencyLabels (juce::Graphics& g, juce::
     if (! display::overlayDrawn (readBool ("frequencyLabels"), alpha))
         return;
 
-    g.setColour (juce::Colours::white.withAlpha (display::clampToUnit (alpha)));
-    g.setFont (makeEditorFont (15.0f, true));
-
+    const auto colour = juce::Colours::white.withAlpha (display::clampToUnit (alpha));
     const auto displayHeight = area.getHeight() - bottomBarHeight - topBarHeight;
+    const auto& texts = frequencyLabelTexts.get ({ logMinFreq, logMaxFreq }, [&]
+    {
+        std::vector<juce::String> made;
+
+        for (int i = 0; i < 10; ++i)
+            made.push_back (display::frequencyLabelText (logMinFreq, logMaxFreq, i));
+
+        return made;
+    });
+
+    // Drawn in place: a copied picture at an alpha of a step or two leaves no pixel, where a
+    // label at the end of its fade must still show.
+    g.setColour (colour);
+    g.setFont (labelFont);
 
     for (int i = 0; i < 10; ++i)
-        g.drawText (display::frequencyLabelText (logMinFreq, logMaxFreq, i), area.getX() + 6,
-                    display::frequencyLabelY (topBarHeight, displayHeight, i), 80, 1,
+        g.drawText (texts[(size_t) i], area.getX() + 6, display::frequencyLabelY (topBarHeight, displayHeight, i), 80, 1,
                     juce::Justification::centredLeft, true);
 }
 
@@ -45,11 +56,12 @@ void MORVANEAudioProcessorEditor::drawLcrLabels (juce::Graphics& g, juce::Rectan
     if (! display::overlayDrawn (readBool ("lcrLabels"), alpha) || area.getWidth() <= 0 || area.getHeight() <= 0)
         return;
 
-    g.setColour (juce::Colours::white.withAlpha (display::clampToUnit (alpha)));
-    g.setFont (makeEditorFont (15.0f, true));
-
+    const auto colour = juce::Colours::white.withAlpha (display::clampToUnit (alpha));
     const auto drawnWidth = area.getWidth() - (sidePanelVisible ? sidePanelWidth : 0);
     const auto y = area.getHeight() - bottomBarHeight;
+
+    g.setColour (colour);
+    g.setFont (labelFont);
 
     for (const auto& label : display::lcrLabelBoxes (drawnWidth))
         g.drawText (label.text, label.x, y, 20, 20, juce::Justification::centred, true);

@@ -7,6 +7,7 @@
 #include "../display/MatrixMath.h"
 #include "../display/MeterMath.h"
 #include "../display/TextImageCache.h"
+#include "../display/LayerCache.h"
 #include "InteractionMath.h"
 #include "PresetFileChooser.h"
 
@@ -394,6 +395,50 @@ public:
     void drawLevelTextToggleIcons (juce::Graphics& g);
     // The row whose marks show the readout: the tracked row, or the pointer's row.
     float readoutRowPosition() const;
+
+    // What paint would draw identically every time, kept with the inputs it was made from
+    // (display/LayerCache.h) and made again whenever one of them differs.
+    struct LogoKey
+    {
+        juce::uint32 colourOne = 0, colourTwo = 0;
+        bool pressed = false, coloured = false;
+        const void* logo = nullptr;
+        const void* shadow = nullptr;
+        bool operator== (const LogoKey& other) const;
+    };
+
+    struct TitleKey
+    {
+        juce::uint32 colourOne = 0, colourTwo = 0;
+        bool versionShown = false;
+        bool operator== (const TitleKey& other) const;
+    };
+
+    struct HeadphoneKey
+    {
+        bool pressed = false, headphoneMode = false;
+        juce::uint32 glow = 0;
+        bool operator== (const HeadphoneKey& other) const;
+    };
+
+    struct EyeKey
+    {
+        float x = 0.0f, y = 0.0f, k = 0.0f, pixelScale = 1.0f;
+        bool operator== (const EyeKey& other) const;
+    };
+
+    // Off, every layer is drawn in place as under a scaling transform: for comparisons.
+    bool layerCachesEnabled = true;
+    bool drawsInPlace (juce::Graphics& g) const { return ! layerCachesEnabled || display::scaledContext (g); }
+
+    juce::Font labelFont { makeEditorFont (15.0f, true) };
+    display::Cached<int, std::vector<display::RowRun>> topBarRuns;                         // top
+    display::Cached<std::pair<int, int>, std::vector<display::RowRun>> barShadowRuns;      // top, bottom edge
+    display::Cached<LogoKey, juce::Image> logoPicture;
+    display::Cached<TitleKey, display::PlacedPicture> titlePicture;
+    display::Cached<HeadphoneKey, juce::Image> headphonePicture;
+    display::Cached<std::pair<float, float>, std::vector<juce::String>> frequencyLabelTexts; // log range
+    display::Cached<EyeKey, juce::Path> eyeStrokes[2];
 
     //==============================================================================
     // Matrix view and side panel (MatrixView.cpp, SidePanel.cpp)
