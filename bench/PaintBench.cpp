@@ -88,6 +88,17 @@ struct Window
         image = juce::Image (juce::Image::RGB, width, height, true);
     }
 
+    // One more block and timer tick, as a host does between paints: the spectrum, meters and
+    // oscilloscope all have something new to draw.
+    void advance()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        signal.render (buffer);
+        processor.processBlock (buffer, midi);
+        editor->timerCallback (1);
+    }
+
     void paint()
     {
         juce::Graphics g (image);
@@ -124,16 +135,40 @@ void paintLoop (benchmark::State& state, Window& window)
     }
 }
 
+// With "new frame" 1 every paint follows an untimed block and tick, as in a host with music
+// playing; with 0 the same frame is painted again (only the window's animations move).
+void paintLoopOverFrames (benchmark::State& state, Window& window)
+{
+    if (state.range (2) == 0)
+        return paintLoop (state, window);
+
+    for (int i = 0; i < 50; ++i)
+    {
+        window.advance();
+        window.paint();
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        window.advance();
+        state.ResumeTiming();
+
+        window.paint();
+        benchmark::DoNotOptimize (window.image.getPixelData());
+    }
+}
+
 void BM_PaintMiniSpectrum (benchmark::State& state)
 {
     Window window ((int) state.range (0), (int) state.range (1), View::miniSpectrum);
-    paintLoop (state, window);
+    paintLoopOverFrames (state, window);
 }
 
 void BM_PaintMatrixWithSidePanel (benchmark::State& state)
 {
     Window window ((int) state.range (0), (int) state.range (1), View::matrixWithSidePanel);
-    paintLoop (state, window);
+    paintLoopOverFrames (state, window);
 }
 
 // The largest matrix (49 x 90 cells) with its rows on the worker pool (1) or all on the
@@ -201,8 +236,20 @@ void BM_SidePanelOnly (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_FillAll)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_PaintMiniSpectrum)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_PaintMatrixWithSidePanel)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintMiniSpectrum)
+    ->ArgNames ({ "width", "height", "new frame" })
+    ->Args ({ 714, 595, 0 })
+    ->Args ({ 714, 595, 1 })
+    ->Args ({ 1920, 1080, 0 })
+    ->Args ({ 1920, 1080, 1 })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintMatrixWithSidePanel)
+    ->ArgNames ({ "width", "height", "new frame" })
+    ->Args ({ 714, 595, 0 })
+    ->Args ({ 714, 595, 1 })
+    ->Args ({ 1920, 1080, 0 })
+    ->Args ({ 1920, 1080, 1 })
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PaintLargestMatrix)
     ->ArgNames ({ "pool", "filled" })
     ->Args ({ 1, 0 })
