@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 
 // Whole paints of the window on a steady music-like signal, against one full-window fillAll
 // of the same image in the same run. Compare ratios, not absolute times: the machine these
@@ -236,20 +237,18 @@ void BM_SidePanelOnly (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_FillAll)->Args ({ 714, 595 })->Args ({ 1920, 1080 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_PaintMiniSpectrum)
-    ->ArgNames ({ "width", "height", "new frame" })
-    ->Args ({ 714, 595, 0 })
-    ->Args ({ 714, 595, 1 })
-    ->Args ({ 1920, 1080, 0 })
-    ->Args ({ 1920, 1080, 1 })
-    ->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_PaintMatrixWithSidePanel)
-    ->ArgNames ({ "width", "height", "new frame" })
-    ->Args ({ 714, 595, 0 })
-    ->Args ({ 714, 595, 1 })
-    ->Args ({ 1920, 1080, 0 })
-    ->Args ({ 1920, 1080, 1 })
-    ->Unit (benchmark::kMicrosecond);
+// Both window sizes, each with the same frame painted again and with a new frame per paint.
+void bothSizesAndFrames (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "width", "height", "new frame" })->Unit (benchmark::kMicrosecond);
+
+    for (const auto& size : { std::pair (714, 595), std::pair (1920, 1080) })
+        for (int newFrame : { 0, 1 })
+            b->Args ({ size.first, size.second, newFrame });
+}
+
+BENCHMARK (BM_PaintMiniSpectrum)->Apply (bothSizesAndFrames);
+BENCHMARK (BM_PaintMatrixWithSidePanel)->Apply (bothSizesAndFrames);
 BENCHMARK (BM_PaintLargestMatrix)
     ->ArgNames ({ "pool", "filled" })
     ->Args ({ 1, 0 })
