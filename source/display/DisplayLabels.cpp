@@ -29,14 +29,22 @@ void MORVANEAudioProcessorEditor::drawFrequencyLabels (juce::Graphics& g, juce::
         return made;
     });
 
-    // Drawn in place: a copied picture at an alpha of a step or two leaves no pixel, where a
-    // label at the end of its fade must still show.
+    // Fully shown, as they are nearly always, the labels are copied from the text cache. While
+    // they fade they are drawn in place: a copied picture at an alpha of a step or two leaves no
+    // pixel, where a label at the end of its fade must still show.
+    const auto copied = colour.getAlpha() == 255;
     g.setColour (colour);
     g.setFont (labelFont);
 
     for (int i = 0; i < 10; ++i)
-        g.drawText (texts[(size_t) i], area.getX() + 6, display::frequencyLabelY (topBarHeight, displayHeight, i), 80, 1,
-                    juce::Justification::centredLeft, true);
+    {
+        const juce::Rectangle<int> box (area.getX() + 6, display::frequencyLabelY (topBarHeight, displayHeight, i), 80, 1);
+
+        if (copied)
+            textImages.drawText (g, texts[(size_t) i], labelFont, colour, box, juce::Justification::centredLeft);
+        else
+            g.drawText (texts[(size_t) i], box, juce::Justification::centredLeft, true);
+    }
 }
 
 void MORVANEAudioProcessorEditor::drawLcrLabels (juce::Graphics& g, juce::Rectangle<int> area)
