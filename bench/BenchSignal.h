@@ -2,6 +2,7 @@
 
 #include "display/AnalysisMath.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -15,6 +16,20 @@
 namespace benchsignal
 {
 constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 384;   // 8 ms, one timer tick of the editor
+
+// One block of a signal played in real time: `stereoAt (n)` gives the left and right sample at
+// sample n, and each channel gets a little noise of its own.
+template <typename StereoAt>
+void renderBlock (juce::AudioBuffer<float>& buffer, long long& n, juce::Random& random, StereoAt&& stereoAt)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i, ++n)
+    {
+        const auto [l, r] = stereoAt (n);
+        buffer.setSample (0, i, (float) (l + (random.nextDouble() - 0.5) * 0.01));
+        buffer.setSample (1, i, (float) (r + (random.nextDouble() - 0.5) * 0.01));
+    }
+}
 
 inline void fillMusic (std::vector<float>& left, std::vector<float>& right)
 {

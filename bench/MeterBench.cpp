@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSignal.h"
 #include "editor/PluginEditor.h"
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 // The top bar's meters and glows alone, with a block of a moving, music-like signal between
 // two paints so the markers, dots and texts change as they do while music plays. Compare the
@@ -11,8 +13,8 @@
 // a filter such as 'FillAll|Meter|DrawLevel'), not absolute times.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 384;   // 8 ms, one timer tick
+using benchsignal::blockSize;
+using benchsignal::sampleRate;
 
 // A few voices whose loudness swells and falls over a few seconds, so the peak and RMS
 // values change from paint to paint.
@@ -21,12 +23,11 @@ class SwellingSignal
 public:
     void render (juce::AudioBuffer<float>& buffer)
     {
-        const double twoPi = 6.283185307179586;
-        const double fundamentals[] = { 55.0, 220.0, 440.0, 880.0 };
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i, ++n)
+        benchsignal::renderBlock (buffer, n, random, [] (long long sample)
         {
-            const double t = (double) n / sampleRate;
+            const double twoPi = 6.283185307179586;
+            const double fundamentals[] = { 55.0, 220.0, 440.0, 880.0 };
+            const double t = (double) sample / sampleRate;
             const double swell = 0.05 + 0.45 * (0.5 + 0.5 * std::sin (twoPi * 0.3 * t));
             double l = 0.0, r = 0.0;
 
@@ -38,9 +39,8 @@ public:
                 r += s * pan;
             }
 
-            buffer.setSample (0, i, (float) (l + (random.nextDouble() - 0.5) * 0.01));
-            buffer.setSample (1, i, (float) (r + (random.nextDouble() - 0.5) * 0.01));
-        }
+            return std::pair (l, r);
+        });
     }
 
 private:

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSignal.h"
 #include "editor/PluginEditor.h"
 
 #include <chrono>
@@ -13,8 +14,8 @@
 // run on is shared.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 384;   // 8 ms, one timer tick
+using benchsignal::blockSize;
+using benchsignal::sampleRate;
 
 // A few harmonic voices spread over the stereo field, and a little noise.
 class MusicLikeSignal
@@ -22,12 +23,11 @@ class MusicLikeSignal
 public:
     void render (juce::AudioBuffer<float>& buffer)
     {
-        const double twoPi = 6.283185307179586;
-        const double fundamentals[] = { 55.0, 110.0, 220.0, 329.63, 440.0, 659.25, 880.0 };
-        constexpr int numVoices = (int) std::size (fundamentals);
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i, ++n)
+        benchsignal::renderBlock (buffer, n, random, [] (long long sample)
         {
+            const double twoPi = 6.283185307179586;
+            const double fundamentals[] = { 55.0, 110.0, 220.0, 329.63, 440.0, 659.25, 880.0 };
+            constexpr int numVoices = (int) std::size (fundamentals);
             double l = 0.0, r = 0.0;
 
             for (int v = 0; v < numVoices; ++v)
@@ -36,15 +36,14 @@ public:
 
                 for (int h = 1; h <= 6; ++h)
                 {
-                    const double s = std::sin (twoPi * fundamentals[v] * h * (double) n / sampleRate + v + h) * 0.08 / h;
+                    const double s = std::sin (twoPi * fundamentals[v] * h * (double) sample / sampleRate + v + h) * 0.08 / h;
                     l += s * (1.0 - pan);
                     r += s * pan;
                 }
             }
 
-            buffer.setSample (0, i, (float) (l + (random.nextDouble() - 0.5) * 0.01));
-            buffer.setSample (1, i, (float) (r + (random.nextDouble() - 0.5) * 0.01));
-        }
+            return std::pair (l, r);
+        });
     }
 
 private:

@@ -81,8 +81,6 @@ void MORVANEAudioProcessorEditor::installSliderCallback (juce::Slider& slider)
 
 void MORVANEAudioProcessorEditor::buildControls()
 {
-    const auto labelFont = makeEditorFont (15.0f, true);
-
     addAndMakeVisible (monoModeButton);
     monoModeButton.setColour (juce::TextButton::buttonColourId, transparent);
     audioProcessor.monoActive.store (readBool ("monoButton"), std::memory_order_relaxed);
@@ -163,7 +161,7 @@ void MORVANEAudioProcessorEditor::buildControls()
 
     // Sliders bound to a parameter: the attachment comes last, once the slider has its range,
     // value and callback, and from then on the parameter decides the value.
-    auto setUpBoundSlider = [this, &labelFont] (juce::Slider& slider, juce::Slider::SliderStyle style,
+    auto setUpBoundSlider = [this] (juce::Slider& slider, juce::Slider::SliderStyle style,
                                                 double minimum, double maximum, double interval, double initial,
                                                 juce::Label& label, const char* parameterID,
                                                 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
@@ -236,7 +234,7 @@ void MORVANEAudioProcessorEditor::buildControls()
                       slopeWeightAttachment, [this] { slopeWeightValue = 4.5f; layoutSlopeWeightControl(); });
 
     // The two sliders whose positions are stored separately from the values they produce.
-    auto setUpUnboundSlider = [this, &labelFont] (juce::Slider& slider, double minimum, double maximum,
+    auto setUpUnboundSlider = [this] (juce::Slider& slider, double minimum, double maximum,
                                                   double interval, const char* positionID, double doubleClickValue,
                                                   juce::Label& label, std::function<void()> readMirrors,
                                                   std::function<void()> layout)

@@ -431,6 +431,7 @@ public:
     bool layerCachesEnabled = true;
     bool drawsInPlace (juce::Graphics& g) const { return ! layerCachesEnabled || display::scaledContext (g); }
 
+    // The labels' font, shared by the overlays and the controls' labels.
     juce::Font labelFont { makeEditorFont (15.0f, true) };
     display::Cached<int, std::vector<display::RowRun>> topBarRuns;                         // top
     display::Cached<std::pair<int, int>, std::vector<display::RowRun>> barShadowRuns;      // top, bottom edge

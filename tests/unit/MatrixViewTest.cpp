@@ -390,7 +390,7 @@ TEST_F (MatrixViewTest, ASettledMatrixRestsAtZeroAndDrawsOnlyItsGrid)
             ASSERT_EQ (size, 0.0f);
 
     // Grid cells in band grey, every other cell black, as if nothing had ever been lit.
-    for (const auto [row, column, expected] : { std::tuple { 1, 6, 0x20 }, std::tuple { 1, 3, 0 }, std::tuple { 5, 3, 0x20 } })
+    for (const auto& [row, column, expected] : { std::tuple { 1, 6, 0x20 }, std::tuple { 1, 3, 0 }, std::tuple { 5, 3, 0x20 } })
         EXPECT_NEAR (brightness (image.getPixelAt (centreOf (row, column).x, centreOf (row, column).y)), expected, 1)
             << row << ", " << column;
 }
