@@ -1,4 +1,5 @@
 #include "TextImageCache.h"
+#include "LayerCache.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,29 +12,6 @@ std::uint64_t mix (std::uint64_t hash, std::uint64_t value)
 {
     hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
     return hash;
-}
-
-// The smallest rectangle holding every pixel of the picture that is not fully transparent.
-juce::Rectangle<int> paintedBounds (const juce::Image& image)
-{
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
-
-    for (int y = 0; y < pixels.height; ++y)
-    {
-        for (int x = 0; x < pixels.width; ++x)
-        {
-            if (reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() == 0)
-                continue;
-
-            left = juce::jmin (left, x);
-            right = juce::jmax (right, x);
-            top = juce::jmin (top, y);
-            bottom = juce::jmax (bottom, y);
-        }
-    }
-
-    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 
 std::uint64_t bitsOf (float value)
@@ -121,13 +99,9 @@ TextImageCache::Entry& TextImageCache::find (const Key& key)
 
     // Copying costs per pixel, transparent ones too, and the glyphs of a small text cover a
     // fraction of the picture: only the pixels they touched are kept.
-    const auto used = paintedBounds (slot->image);
-    slot->trim = used.getPosition();
-
-    if (used.isEmpty())
-        slot->image = {};
-    else if (used != slot->image.getBounds())
-        slot->image = slot->image.getClippedImage (used).createCopy();
+    const auto kept = trimmed (slot->image, {});
+    slot->trim = kept.position;
+    slot->image = kept.image.isValid() ? kept.image.createCopy() : juce::Image();
 
     return *slot;
 }
