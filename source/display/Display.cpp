@@ -7,7 +7,7 @@ namespace
 {
 const juce::Colour darkGrey (0xff141414);
 const juce::Colour bandGrey (0xff282828);
-const juce::Colour lightGrey (0xffd3d3d3);
+using editormath::lightGrey;
 const juce::Colour edgeGrey (0xffa0a0a0);
 const juce::Colour transparentBlack (0x00000000);
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-const juce::Colour lightGrey { 0xffd3d3d3 };
+using editormath::lightGrey;
 const juce::Colour buttonGrey { 0xff282828 };
 
 void outlinedDisc (juce::Graphics& g, float centreX, float centreY, float diameter, bool filled)

@@ -5,7 +5,7 @@
 namespace
 {
 const juce::Colour transparent (juce::Colour (40, 40, 40).withAlpha ((juce::uint8) 0));
-const juce::Colour lightGrey (211, 211, 211);
+using editormath::lightGrey;
 
 // An equilateral triangle of side 18 centred in a w x h box, turned by the given angle.
 juce::Path makeArrowPath (float w, float h, float angle)

@@ -18,6 +18,9 @@ inline juce::Colour opaqueColour (const std::vector<juce::uint8>& rgb)
     return rgb.size() == 3 ? juce::Colour (rgb[0], rgb[1], rgb[2]) : juce::Colours::black;
 }
 
+// The light grey of the window's marks, arrows and icons.
+inline const juce::Colour lightGrey { 0xffd3d3d3 };
+
 //==============================================================================
 // Bar heights. The host can store anything up to 10000 in "topBar" and "bottomBar"; the
 // display between the bars keeps at least this many pixels while the window allows it, and

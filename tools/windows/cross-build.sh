@@ -153,10 +153,12 @@ if [ -n "${fftw_src:-}" ]; then
   # is used rather than its libtool one, which takes several times as long for the same
   # library. Its SIMD switches apply to every file, so only SSE2, which every x64 processor
   # has, is enabled: an AVX build would fault on processors without AVX. FFTW has no aligned
-  # allocator of its own for MinGW unless asked for one.
+  # allocator of its own for MinGW unless asked for one. Its 600 generated files are the
+  # longest step of a clean build; at -O2 they compile a fifth faster than at -O3.
   cmake_dep "$fftw_src" "$deps/build-fftw" \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DENABLE_FLOAT=ON -DENABLE_SSE2=ON -DDISABLE_FORTRAN=ON \
-    -DCMAKE_C_FLAGS=-DWITH_OUR_MALLOC -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include"
+    -DCMAKE_C_FLAGS=-DWITH_OUR_MALLOC -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include"
 fi
 
 # Debian's MinGW zlib has no pkg-config file, and libpng's names it.
