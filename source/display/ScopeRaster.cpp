@@ -86,16 +86,13 @@ struct HorizontalTarget
 
 inline void addHorizontal (const HorizontalTarget& t, float y, float from, float to) noexcept
 {
-    float direction = 1.0f;
-
-    if (from > to)
-    {
-        std::swap (from, to);
-        direction = -1.0f;
-    }
-
-    from = juce::jmax (from, 0.0f);
-    to = juce::jmin (to, (float) t.columns);
+    // Left to right, with the sign of the way it was walked (selects rather than branches:
+    // which way a piece goes is as good as random).
+    const bool leftward = from > to;
+    const float direction = leftward ? -1.0f : 1.0f;
+    const float lo = leftward ? to : from, hi = leftward ? from : to;
+    from = juce::jmax (lo, 0.0f);
+    to = juce::jmin (hi, (float) t.columns);
 
     if (! (from < to))
         return;
@@ -105,22 +102,11 @@ inline void addHorizontal (const HorizontalTarget& t, float y, float from, float
     const float below = yc - (float) row;
     const int firstColumn = (int) from;
 
-    // Adds one column's share. On a row boundary the share below is a zero, and adding a zero
-    // leaves a cell as it is (no cell is ever -0), so only the row above is written.
     auto add = [&] (int column, float width)
     {
         float* const cell = t.cells + (size_t) column * (size_t) t.stride;
-
-        if (below == 0.0f)
-        {
-            cell[row] += width;
-        }
-        else
-        {
-            cell[row] += width - width * below;
-            cell[row + 1] += width * below;
-        }
-
+        cell[row] += width - width * below;
+        cell[row + 1] += width * below;
         t.touchedStart[column] = juce::jmin (t.touchedStart[column], row);
         t.touchedEnd[column] = juce::jmax (t.touchedEnd[column], row + 2);
     };
