@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#if JUCE_USE_SSE_INTRINSICS
+#if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
  #include <xmmintrin.h>
 #endif
 
@@ -150,7 +150,7 @@ void AlignmentSearch::resampleCandidateWindows (int first, int end, TaskResult& 
 
     int blockEnd = first;
 
-   #if JUCE_USE_SSE_INTRINSICS
+   #if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
     // Twelve consecutive candidates at a time keep their sums in registers over all the
     // points: one load per candidate and point, instead of a load and a store per sum. Each
     // lane adds exactly what the plain loop below adds, in the same order.
