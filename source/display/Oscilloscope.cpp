@@ -405,19 +405,22 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
     if (oscPicture.isValid())
         pixels.emplace (oscPicture, juce::Image::BitmapData::readWrite);
 
+    // Rows of the bar index the picture's lines from its first inner row.
+    juce::uint8* const firstLine = pixels ? pixels->data - pictureMargin * pixels->lineStride : nullptr;
+    const int lineStride = pixels ? pixels->lineStride : 0, pixelStride = pixels ? pixels->pixelStride : 0;
+    const int innerStart = pictureMargin, innerEnd = rows - pictureMargin;
+
     auto pixelAt = [&] (int x, int row) -> juce::PixelRGB&
     {
-        return *reinterpret_cast<juce::PixelRGB*> (pixels->getPixelPointer (x, row - pictureMargin));
+        return *reinterpret_cast<juce::PixelRGB*> (firstLine + row * lineStride + x * pixelStride);
     };
-
-    auto insidePicture = [&] (int row) { return row >= pictureMargin && row < rows - pictureMargin; };
 
     // Back to black where the last frame lit.
     if (pixels)
         for (int x = 0; x < columns; ++x)
-            for (int row = oscLitStart[(size_t) x]; row < oscLitEnd[(size_t) x]; ++row)
-                if (insidePicture (row))
-                    pixelAt (x, row).setARGB (255, 0, 0, 0);
+            for (int row = juce::jmax (innerStart, oscLitStart[(size_t) x]),
+                     end = juce::jmin (innerEnd, oscLitEnd[(size_t) x]); row < end; ++row)
+                pixelAt (x, row).setARGB (255, 0, 0, 0);
 
     std::fill (oscLitStart.begin(), oscLitStart.end(), rows);
     std::fill (oscLitEnd.begin(), oscLitEnd.end(), 0);
@@ -445,20 +448,23 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
             oscRaster.resolve();
         }
 
+        const bool lastSide = side == 1;
+
         for (int x = 0; x < columns; ++x)
         {
             const int start = oscRaster.spanStart (x), end = oscRaster.spanEnd (x);
+            const juce::uint8* const levels = oscRaster.columnLevels (x);
 
             for (int row = start; row < end; ++row)
             {
-                const int level = oscRaster.level (x, row);
+                const int level = levels[row];
 
                 if (level == 0)
                     continue;
 
                 const auto colour = key.filled ? oscFillColours[side][(size_t) row] : traceColours[side];
 
-                if (! insidePicture (row))
+                if (row < innerStart || row >= innerEnd || ! pixels)
                 {
                     // A miter's tip beyond the picture's rows: drawn in place over whatever is there.
                     oscLoosePixels.push_back ({ x, key.height - rows + row, level, juce::Colour (colour) });
@@ -468,35 +474,35 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
                 scope::blendOver (pixelAt (x, row), colour, level);
             }
 
+            auto& litStart = oscLitStart[(size_t) x];
+            auto& litEnd = oscLitEnd[(size_t) x];
+
             if (start < end)
             {
-                oscLitStart[(size_t) x] = juce::jmin (oscLitStart[(size_t) x], start);
-                oscLitEnd[(size_t) x] = juce::jmax (oscLitEnd[(size_t) x], end);
+                litStart = juce::jmin (litStart, start);
+                litEnd = juce::jmax (litEnd, end);
             }
-        }
-    }
 
-    if (! pixels)
-        return;
+            // Once both traces are in this column, the bands dim its rows and the shade the
+            // whole column; over black only the lit pixels change.
+            if (! lastSide || ! pixels)
+                continue;
 
-    // The bands dim whole rows and the shade whole columns; over black only the lit pixels change.
-    for (int x = 0; x < columns; ++x)
-    {
-        const int shadeIndex = x - key.shadeX;
-        const int shade = key.shadeFolded && shadeIndex >= 0 && shadeIndex < key.shadeWidth
-                              ? oscShadeAlpha[(size_t) shadeIndex]
-                              : 0;
+            const int shadeIndex = x - key.shadeX;
+            const int shade = key.shadeFolded && shadeIndex >= 0 && shadeIndex < key.shadeWidth
+                                  ? oscShadeAlpha[(size_t) shadeIndex]
+                                  : 0;
 
-        for (int row = juce::jmax (pictureMargin, oscLitStart[(size_t) x]);
-             row < juce::jmin (rows - pictureMargin, oscLitEnd[(size_t) x]); ++row)
-        {
-            auto& p = pixelAt (x, row);
+            for (int row = juce::jmax (innerStart, litStart), rowEnd = juce::jmin (innerEnd, litEnd); row < rowEnd; ++row)
+            {
+                auto& p = pixelAt (x, row);
 
-            if (! key.filled && oscBandAlpha[(size_t) row] != 0)
-                scope::darken (p, oscBandAlpha[(size_t) row]);
+                if (! key.filled && oscBandAlpha[(size_t) row] != 0)
+                    scope::darken (p, oscBandAlpha[(size_t) row]);
 
-            if (shade != 0)
-                scope::darken (p, shade);
+                if (shade != 0)
+                    scope::darken (p, shade);
+            }
         }
     }
 }

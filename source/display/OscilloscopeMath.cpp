@@ -1,6 +1,12 @@
 #include "OscilloscopeMath.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
+
+#if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
+ #include <xmmintrin.h>
+#endif
 
 namespace scope
 {
@@ -142,16 +148,56 @@ void AlignmentSearch::resampleCandidateWindows (int first, int end, TaskResult& 
     float* const sumAB = candidateProducts.data();
     float* const sumB2 = candidateSquares.data();
 
-    std::fill (sumB + first, sumB + safeEnd, 0.0f);
-    std::fill (sumAB + first, sumAB + safeEnd, 0.0f);
-    std::fill (sumB2 + first, sumB2 + safeEnd, 0.0f);
+    int blockEnd = first;
+
+   #if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
+    // Twelve consecutive candidates at a time keep their sums in registers over all the
+    // points: one load per candidate and point, instead of a load and a store per sum. Each
+    // lane adds exactly what the plain loop below adds, in the same order.
+    for (; blockEnd + 12 <= safeEnd; blockEnd += 12)
+    {
+        __m128 b0 = _mm_setzero_ps(), b1 = _mm_setzero_ps(), b2 = _mm_setzero_ps();
+        __m128 ab0 = _mm_setzero_ps(), ab1 = _mm_setzero_ps(), ab2 = _mm_setzero_ps();
+        __m128 bb0 = _mm_setzero_ps(), bb1 = _mm_setzero_ps(), bb2 = _mm_setzero_ps();
+
+        for (int j = 0; j < shapePoints; ++j)
+        {
+            const __m128 a = _mm_set1_ps (reference[j]);
+            const float* const column = source + pointOffsets[j] + blockEnd;
+            const __m128 v0 = _mm_loadu_ps (column), v1 = _mm_loadu_ps (column + 4), v2 = _mm_loadu_ps (column + 8);
+            b0 = _mm_add_ps (b0, v0);
+            b1 = _mm_add_ps (b1, v1);
+            b2 = _mm_add_ps (b2, v2);
+            ab0 = _mm_add_ps (ab0, _mm_mul_ps (a, v0));
+            ab1 = _mm_add_ps (ab1, _mm_mul_ps (a, v1));
+            ab2 = _mm_add_ps (ab2, _mm_mul_ps (a, v2));
+            bb0 = _mm_add_ps (bb0, _mm_mul_ps (v0, v0));
+            bb1 = _mm_add_ps (bb1, _mm_mul_ps (v1, v1));
+            bb2 = _mm_add_ps (bb2, _mm_mul_ps (v2, v2));
+        }
+
+        _mm_storeu_ps (sumB + blockEnd, b0);
+        _mm_storeu_ps (sumB + blockEnd + 4, b1);
+        _mm_storeu_ps (sumB + blockEnd + 8, b2);
+        _mm_storeu_ps (sumAB + blockEnd, ab0);
+        _mm_storeu_ps (sumAB + blockEnd + 4, ab1);
+        _mm_storeu_ps (sumAB + blockEnd + 8, ab2);
+        _mm_storeu_ps (sumB2 + blockEnd, bb0);
+        _mm_storeu_ps (sumB2 + blockEnd + 4, bb1);
+        _mm_storeu_ps (sumB2 + blockEnd + 8, bb2);
+    }
+   #endif
+
+    std::fill (sumB + blockEnd, sumB + safeEnd, 0.0f);
+    std::fill (sumAB + blockEnd, sumAB + safeEnd, 0.0f);
+    std::fill (sumB2 + blockEnd, sumB2 + safeEnd, 0.0f);
 
     for (int j = 0; j < shapePoints; ++j)
     {
         const float a = reference[j];
         const float* const column = source + pointOffsets[j];
 
-        for (int o = first; o < safeEnd; ++o)
+        for (int o = blockEnd; o < safeEnd; ++o)
         {
             const float b = column[o];
             sumB[o] += b;

@@ -86,16 +86,13 @@ struct HorizontalTarget
 
 inline void addHorizontal (const HorizontalTarget& t, float y, float from, float to) noexcept
 {
-    float direction = 1.0f;
-
-    if (from > to)
-    {
-        std::swap (from, to);
-        direction = -1.0f;
-    }
-
-    from = juce::jmax (from, 0.0f);
-    to = juce::jmin (to, (float) t.columns);
+    // Left to right, with the sign of the way it was walked (selects rather than branches:
+    // which way a piece goes is as good as random).
+    const bool leftward = from > to;
+    const float direction = leftward ? -1.0f : 1.0f;
+    const float lo = leftward ? to : from, hi = leftward ? from : to;
+    from = juce::jmax (lo, 0.0f);
+    to = juce::jmin (hi, (float) t.columns);
 
     if (! (from < to))
         return;
@@ -103,17 +100,49 @@ inline void addHorizontal (const HorizontalTarget& t, float y, float from, float
     const float yc = juce::jlimit (0.0f, (float) t.rows, y);
     const int row = (int) yc;
     const float below = yc - (float) row;
-    const int last = juce::jmin (t.columns - 1, (int) std::ceil (to) - 1);
+    const int firstColumn = (int) from;
 
-    for (int column = (int) from; column <= last; ++column)
+    auto add = [&] (int column, float width)
     {
-        const float width = (juce::jmin ((float) (column + 1), to) - juce::jmax ((float) column, from)) * direction;
         float* const cell = t.cells + (size_t) column * (size_t) t.stride;
         cell[row] += width - width * below;
         cell[row + 1] += width * below;
         t.touchedStart[column] = juce::jmin (t.touchedStart[column], row);
         t.touchedEnd[column] = juce::jmax (t.touchedEnd[column], row + 2);
+    };
+
+    // Most pieces of a trace's staircase lie within one column.
+    if (to <= (float) (firstColumn + 1))
+    {
+        add (firstColumn, (to - from) * direction);
+        return;
     }
+
+    const int last = juce::jmin (t.columns - 1, (int) std::ceil (to) - 1);
+
+    for (int column = firstColumn; column <= last; ++column)
+        add (column, (juce::jmin ((float) (column + 1), to) - juce::jmax ((float) column, from)) * direction);
+}
+
+// 256 / (1 + n), the framework's step in 1/256 rows for an edge moving n whole pixels
+// sideways per row, looked up instead of divided for every edge.
+struct StepSizes
+{
+    int values[256] {};
+
+    constexpr StepSizes() noexcept
+    {
+        for (int n = 0; n < 256; ++n)
+            values[n] = 256 / (1 + n);
+    }
+};
+
+constexpr StepSizes stepSizes;
+
+inline int stepSizeFor (double multiplier) noexcept
+{
+    const int n = (int) std::abs (multiplier);
+    return n >= 0 && n < 256 ? stepSizes.values[n] : juce::jlimit (1, 256, 256 / (1 + n));
 }
 } // namespace
 
@@ -276,7 +305,7 @@ void CoverageRaster::addPolygon (const std::vector<juce::Point<float>>& polygon)
 
         const double startX = 256.0f * x1;
         const double multiplier = (x2 - x1) / (y2 - y1);
-        const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+        const int stepSize = stepSizeFor (multiplier);
         const bool down = endY > startY;
         int y = juce::jmin (startY, endY);
         const int yEnd = juce::jmax (startY, endY);
@@ -319,129 +348,53 @@ void CoverageRaster::addPolygon (const std::vector<juce::Point<float>>& polygon)
         addHorizontal (target, firstY, x, firstX);
 }
 
-void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
-{
-    // Each column sums its cells downwards, so only an edge's horizontal travel counts: a
-    // vertical edge adds nothing, and an edge going left subtracts what one going right adds.
-    if (! (x0 != x1) || ! std::isfinite (x0 + y0 + x1 + y1))
-        return;
-
-    float direction = 1.0f;
-
-    if (x0 > x1)
-    {
-        std::swap (x0, x1);
-        std::swap (y0, y1);
-        direction = -1.0f;
-    }
-
-    const float right = (float) columns;
-
-    if (x1 <= 0.0f || x0 >= right)
-        return;
-
-    const float slope = (y1 - y0) / (x1 - x0);
-
-    if (x0 < 0.0f)
-    {
-        y0 += (0.0f - x0) * slope;
-        x0 = 0.0f;
-    }
-
-    if (x1 > right)
-    {
-        y1 -= (x1 - right) * slope;
-        x1 = right;
-    }
-
-    float x = x0, y = y0;
-
-    for (int column = (int) x0; column < columns && x < x1; ++column)
-    {
-        const float next = juce::jmin ((float) (column + 1), x1);
-        const float yNext = next >= x1 ? y1 : y + slope * (next - x);
-        addToColumn (column, y, yNext, direction * (next - x));
-        x = next;
-        y = yNext;
-    }
-}
-
-void CoverageRaster::addToColumn (int column, float ya, float yb, float weight) noexcept
-{
-    // Above the grid counts at its first row and below it past its last, so the running sum
-    // down the column still sees every edge.
-    const float bottom = (float) rows;
-    ya = juce::jlimit (0.0f, bottom, ya);
-    yb = juce::jlimit (0.0f, bottom, yb);
-
-    const float y0 = juce::jmin (ya, yb), y1 = juce::jmax (ya, yb);
-    const float y0Floor = std::floor (y0);
-    const int i0 = (int) y0Floor;
-    const int i1 = (int) std::ceil (y1);
-    float* const cell = cells.data() + (size_t) column * (size_t) stride;
-
-    if (i1 <= i0 + 1)
-    {
-        // Within one row: the part of the pixel below the edge's middle.
-        const float middle = 0.5f * (ya + yb) - y0Floor;
-        cell[i0] += weight - weight * middle;
-        cell[i0 + 1] += weight * middle;
-    }
-    else
-    {
-        // Across rows: the edge's share of each row it crosses, exact for a straight edge.
-        const float s = 1.0f / (y1 - y0);
-        const float f0 = y0 - y0Floor;
-        const float first = 0.5f * s * (1.0f - f0) * (1.0f - f0);
-        const float f1 = y1 - (float) i1 + 1.0f;
-        const float last = 0.5f * s * f1 * f1;
-        cell[i0] += weight * first;
-
-        if (i1 == i0 + 2)
-        {
-            cell[i0 + 1] += weight * (1.0f - first - last);
-        }
-        else
-        {
-            const float second = s * (1.5f - f0);
-            cell[i0 + 1] += weight * (second - first);
-
-            for (int i = i0 + 2; i < i1 - 1; ++i)
-                cell[i] += weight * s;
-
-            const float beforeLast = second + (float) (i1 - i0 - 3) * s;
-            cell[i1 - 1] += weight * (1.0f - beforeLast - last);
-        }
-
-        cell[i1] += weight * last;
-    }
-
-    auto& start = touchedStart[(size_t) column];
-    auto& end = touchedEnd[(size_t) column];
-    start = juce::jmin (start, i0);
-    end = juce::jmax (end, juce::jmax (i1, i0 + 1) + 1);
-}
-
 void CoverageRaster::resolve (bool addToLevels)
 {
     for (int column = 0; column < columns; ++column)
     {
         auto& start = touchedStart[(size_t) column];
         auto& end = touchedEnd[(size_t) column];
+
+        if (! addToLevels && start >= end)
+        {
+            // Nothing added here and nothing to keep.
+            starts[(size_t) column] = ends[(size_t) column] = 0;
+            start = stride;
+            end = 0;
+            continue;
+        }
+
         float* const cell = cells.data() + (size_t) column * (size_t) stride;
         juce::uint8* const out = levels.data() + (size_t) column * (size_t) rows;
         const int oldStart = addToLevels ? starts[(size_t) column] : 0;
         const int oldEnd = addToLevels ? ends[(size_t) column] : 0;
         int first = oldStart < oldEnd ? oldStart : rows, last = oldStart < oldEnd ? oldEnd : 0;
         float sum = 0.0f;
+        const int endInside = juce::jmin (end, rows);
+        int row = start;
 
-        for (int row = start; row < end; ++row)
+        if (! addToLevels)
         {
-            sum += cell[row];
-            cell[row] = 0.0f;
-
-            if (row < rows)
+            for (; row < endInside; ++row)
             {
+                sum += cell[row];
+                cell[row] = 0.0f;
+                const int level = coverageLevel (sum);
+                out[row] = (juce::uint8) level;
+
+                if (level != 0)
+                {
+                    first = juce::jmin (first, row);
+                    last = row + 1;
+                }
+            }
+        }
+        else
+        {
+            for (; row < endInside; ++row)
+            {
+                sum += cell[row];
+                cell[row] = 0.0f;
                 const int before = row >= oldStart && row < oldEnd ? out[row] : 0;
                 const int level = juce::jmin (255, before + coverageLevel (sum));
                 out[row] = (juce::uint8) level;
@@ -454,13 +407,17 @@ void CoverageRaster::resolve (bool addToLevels)
             }
         }
 
-        // Rows between the old span and the new one were never written.
-        for (int row = juce::jmax (first, juce::jmin (oldEnd, start)); row < juce::jmin (last, start); ++row)
-            if (row >= oldEnd)
-                out[row] = 0;
+        // The cells past the last row only carry the sum; they are cleared for the next polygon.
+        for (; row < end; ++row)
+            cell[row] = 0.0f;
 
-        for (int row = juce::jmax (first, end); row < juce::jmin (last, oldStart); ++row)
-            out[row] = 0;
+        // Rows between the old span and the new one were never written.
+        for (int r = juce::jmax (first, juce::jmin (oldEnd, start)); r < juce::jmin (last, start); ++r)
+            if (r >= oldEnd)
+                out[r] = 0;
+
+        for (int r = juce::jmax (first, end); r < juce::jmin (last, oldStart); ++r)
+            out[r] = 0;
 
         starts[(size_t) column] = first < last ? first : 0;
         ends[(size_t) column] = first < last ? last : 0;

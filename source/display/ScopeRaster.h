@@ -66,9 +66,10 @@ public:
     int spanEnd (int column) const noexcept { return ends[(size_t) column]; }
     juce::uint8 level (int column, int row) const noexcept { return levels[(size_t) (column * rows + row)]; }
 
+    // A column's levels, indexed by row; meaningful only inside its span.
+    const juce::uint8* columnLevels (int column) const noexcept { return levels.data() + (size_t) column * (size_t) rows; }
+
 private:
-    void addEdge (float x0, float y0, float x1, float y1) noexcept;
-    void addToColumn (int column, float ya, float yb, float weight) noexcept;
 
     int columns = 0, rows = 0, stride = 0;
     float top = 0.0f;

@@ -105,6 +105,37 @@ TEST (OscilloscopeMath, SearchFindsWhatComparingEveryCandidateFinds)
     }
 }
 
+// Periodic signals give many candidates of nearly equal correlation, where a sum formed in
+// another order would pick another winner; windows near the snapshot's length leave
+// candidates that read past its end; pools of several sizes split the candidates unevenly.
+TEST (OscilloscopeMath, SearchPicksTheSameWinnerAsOneByOneOverManySignals)
+{
+    WorkerPool pool (3);
+    scope::AlignmentSearch search;
+    juce::Random random (23);
+
+    for (int round = 0; round < 14; ++round)
+    {
+        const int length = std::vector<int> { 2, 64, 700, 4096, 8192, 15500, 16000 }[(size_t) (round % 7)];
+        const float period = 20.0f + 400.0f * random.nextFloat();
+        std::vector<float> source ((size_t) scope::snapshotSize);
+
+        for (size_t n = 0; n < source.size(); ++n)
+        {
+            const float t = (float) n;
+            const float periodic = round % 2 == 0 ? std::sin (6.2831853f * t / period)
+                                                  : (std::fmod (t, period) < 0.5f * period ? 0.7f : -0.7f);
+            source[n] = periodic + 0.001f * (random.nextFloat() - 0.5f);
+        }
+
+        const auto reference = scope::resampleWindow (source.data(), random.nextInt (900), length, 128);
+        const int expected = bestOffsetOneByOne (source, length, reference);
+        SCOPED_TRACE ("length " + std::to_string (length) + ", period " + std::to_string (period));
+        EXPECT_EQ (search.findBestOffset (source.data(), length, reference, nullptr), expected);
+        EXPECT_EQ (search.findBestOffset (source.data(), length, reference, &pool), expected);
+    }
+}
+
 TEST (OscilloscopeMath, SilenceAndNanNeverMoveTheWindow)
 {
     WorkerPool pool (1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ScopeRasterReference.h"
 #include "display/ScopeRaster.h"
 
 #include <cmath>
@@ -193,4 +194,103 @@ TEST (ScopeRasterTest, BlendsAsTheFrameworkDoes)
     scope::darken (grey, 0xc0);
     EXPECT_EQ (grey.getRed(), (200 * 64) >> 8);
     EXPECT_EQ (grey.getGreen(), (100 * 64) >> 8);
+}
+
+// The reworked rasteriser against the one it replaced, over many traces in every shape the
+// oscilloscope draws: the same spans and exactly the same levels, frame after frame on the
+// same raster (so what one polygon leaves behind is checked too), for strokes and for the two
+// halves of a fill added together.
+TEST (ScopeRasterTest, SameLevelsAsTheRasteriserItReplaced)
+{
+    constexpr int width = 331, rows = 84;
+    constexpr float top = 500.0f, centre = top + 42.0f;
+    juce::Random random (19);
+
+    auto trace = [&] (int kind, int count, float spread)
+    {
+        Points points;
+        const float spacing = count > 1 ? spread / (float) (count - 1) : 0.0f;
+        const float amplitude = 5.0f + 60.0f * random.nextFloat(), period = 3.0f + 80.0f * random.nextFloat();
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float t = (float) i;
+            float v = 0.0f;
+
+            switch (kind)
+            {
+                case 0: v = std::sin (6.2831853f * t / period); break;                      // sine
+                case 1: v = std::fmod (t, period) < 0.5f * period ? 0.8f : -0.8f; break;     // square
+                case 2: v = random.nextFloat() * 2.0f - 1.0f; break;                         // noise
+                case 3: v = i % 13 == 0 ? 1.0f : -0.2f; break;                               // spikes
+                case 4: v = 0.0f; break;                                                     // flat
+                case 5: v = juce::jlimit (-0.4f, 0.4f, 1.5f * std::sin (t / period)); break; // clipped
+                default: v = 2.5f * (random.nextFloat() - 0.5f); break;                      // past the bar
+            }
+
+            points.push_back ({ (float) i * spacing, centre - amplitude * v });
+        }
+
+        return points;
+    };
+
+    scope::CoverageRaster raster;
+    scope_reference::CoverageRaster reference;
+    raster.setGrid (width, rows, top);
+    reference.setGrid (width, rows, top);
+    Points outline;
+    std::vector<scope::StrokeSection> sections;
+    int litPixels = 0;
+
+    auto compare = [&] (const char* what)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            ASSERT_EQ (raster.spanStart (x), reference.spanStart (x)) << what << ", column " << x;
+            ASSERT_EQ (raster.spanEnd (x), reference.spanEnd (x)) << what << ", column " << x;
+
+            for (int y = raster.spanStart (x); y < raster.spanEnd (x); ++y)
+            {
+                ASSERT_EQ (raster.level (x, y), reference.level (x, y)) << what << ", column " << x << ", row " << y;
+                litPixels += raster.level (x, y) != 0 ? 1 : 0;
+            }
+        }
+    };
+
+    for (int round = 0; round < 60; ++round)
+    {
+        const int kind = round % 7;
+        // One point per column, one per sample over fewer columns, and a trace wider than the grid.
+        const int count = round % 3 == 0 ? width : round % 3 == 1 ? 5 + random.nextInt (150) : width + 40;
+        const float spread = round % 3 == 2 ? (float) width + 60.0f : (float) width - 1.0f;
+        const auto points = trace (kind, count, spread);
+        const auto* what = round % 2 == 0 ? "stroke" : "fill";
+
+        if (round % 2 == 0)
+        {
+            scope::strokeOutline (points, 1.0f, outline, sections);
+            raster.addPolygon (outline);
+            reference.addPolygon (outline);
+            raster.resolve();
+            reference.resolve();
+        }
+        else
+        {
+            for (const bool above : { true, false })
+            {
+                scope::fillOutline (points, centre, (float) width, above, outline);
+                raster.addPolygon (outline);
+                reference.addPolygon (outline);
+                raster.resolve (! above);
+                reference.resolve (! above);
+            }
+        }
+
+        compare (what);
+
+        if (HasFatalFailure())
+            return;
+    }
+
+    EXPECT_GT (litPixels, 60 * width);
 }
