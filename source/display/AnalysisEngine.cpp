@@ -367,9 +367,8 @@ void AnalysisEngine::resolvePassRows (RowPass& pass, int begin, int end, bool wi
         }
 
         const double leftPosition = pass.leftPositions[i], rightPosition = pass.rightPositions[i];
-        const auto leftWindow = lanczosWindow (leftPosition);
-        float L = applyLanczos (leftWindow, left);
-        float R = applyLanczos (rightPosition == leftPosition ? leftWindow : lanczosWindow (rightPosition), right);
+        float L = lanczosAt (leftPosition, left);
+        float R = lanczosAt (rightPosition, right);
 
         L = L > 0.0f ? L : interpolatedFloor;
         R = R > 0.0f ? R : interpolatedFloor;

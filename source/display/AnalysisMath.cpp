@@ -72,6 +72,28 @@ public:
         }
     }
 
+    // The sum of all nine weights for fractional part t times magnitudes[0 .. 8]: the weights
+    // above, then the sum in the order applyLanczos takes it.
+    float apply (double t, const float* magnitudes) const noexcept
+    {
+        const double scaled = t * steps;
+        const int s = std::min ((int) scaled, steps - 1);
+        const auto f = (float) (scaled - (double) s);
+        const auto& a = entries[(size_t) s];
+        const auto& b = entries[(size_t) s + 1];
+        float w[lanczosTaps];
+
+        for (size_t k = 0; k < (size_t) lanczosTaps; ++k)
+            w[k] = a[k] + f * (b[k] - a[k]);
+
+        float sum = 0.0f;
+
+        for (size_t k = 0; k < (size_t) lanczosTaps; ++k)
+            sum += w[k] * magnitudes[k];
+
+        return sum;
+    }
+
 private:
     std::vector<std::array<float, lanczosTaps>> entries = std::vector<std::array<float, lanczosTaps>> ((size_t) steps + 1);
 };
@@ -333,22 +355,35 @@ float applyLanczos (const LanczosWindow& window, const float* magnitudes) noexce
     return sum;
 }
 
+float lanczosAt (double position, const float* magnitudes) noexcept
+{
+    // Nine whole taps inside the used bins, the usual case, need neither the window's clipping
+    // nor its copy of the weights.
+    if (position >= 4.0 && position < (double) (usedBins - 4))
+    {
+        const double whole = std::floor (position);
+        return kernelTable().apply (position - whole, magnitudes + (int) whole - 4);
+    }
+
+    return applyLanczos (lanczosWindow (position), magnitudes);
+}
+
 //==============================================================================
 juce::String levelReadoutText (float decibels, int editorWidth, bool sidePanelVisible, bool strictBelow99)
 {
+    // Runs on every pass: the texts a case does not return are not built.
     const bool narrow = sidePanelVisible && editorWidth < 375;
-    const int decimals = (narrow || decibels <= -100.0f) ? 1 : 2;
-    const juce::String unit = (sidePanelVisible && editorWidth < 330) ? "dB" : " dB";
-    const juce::String infinity = juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e")) + unit;
+    const char* const unit = (sidePanelVisible && editorWidth < 330) ? "dB" : " dB";
+    auto infinity = [unit] { return juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e")) + unit; };
     const bool finite = std::isfinite (decibels);
 
     if (! narrow)
-        return finite ? withDecimals (decibels, decimals) + " dB" : infinity;
+        return finite ? withDecimals (decibels, decibels <= -100.0f ? 1 : 2) + " dB" : infinity();
 
     const bool belowRange = strictBelow99 ? decibels < -99.0f : decibels <= -99.0f;
 
     if (! finite || belowRange)
-        return infinity;
+        return infinity();
 
     if (editorWidth >= 360)
         return withDecimals (decibels, 1) + " dB";

@@ -131,6 +131,9 @@ LanczosWindow lanczosWindow (double position) noexcept;
 // Sum of weight x magnitude over the window (bins past usedBins contribute nothing).
 float applyLanczos (const LanczosWindow& window, const float* magnitudes) noexcept;
 
+// applyLanczos (lanczosWindow (position), magnitudes), to the bit, in one step.
+float lanczosAt (double position, const float* magnitudes) noexcept;
+
 //==============================================================================
 // Readout texts. W is the editor width.
 
