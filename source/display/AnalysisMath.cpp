@@ -94,6 +94,40 @@ public:
         return sum;
     }
 
+#if MORVANE_ANALYSIS_SSE2
+    // apply() for four fractional parts and four runs of magnitudes at once, one per lane, in
+    // the same operations and order as apply().
+    void apply4 (const double* t, const float* const* magnitudes, float* out) const noexcept
+    {
+        const float* a[4];
+        const float* b[4];
+        float f[4];
+
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double scaled = t[lane] * steps;
+            const int s = std::min ((int) scaled, steps - 1);
+            f[lane] = (float) (scaled - (double) s);
+            a[lane] = entries[(size_t) s].data();
+            b[lane] = entries[(size_t) s + 1].data();
+        }
+
+        const __m128 fraction = _mm_loadu_ps (f);
+        __m128 sum = _mm_setzero_ps();
+
+        for (size_t k = 0; k < (size_t) lanczosTaps; ++k)
+        {
+            const __m128 av = _mm_set_ps (a[3][k], a[2][k], a[1][k], a[0][k]);
+            const __m128 bv = _mm_set_ps (b[3][k], b[2][k], b[1][k], b[0][k]);
+            const __m128 mv = _mm_set_ps (magnitudes[3][k], magnitudes[2][k], magnitudes[1][k], magnitudes[0][k]);
+            const __m128 w = _mm_add_ps (av, _mm_mul_ps (fraction, _mm_sub_ps (bv, av)));
+            sum = _mm_add_ps (sum, _mm_mul_ps (w, mv));
+        }
+
+        _mm_storeu_ps (out, sum);
+    }
+#endif
+
 private:
     std::vector<std::array<float, lanczosTaps>> entries = std::vector<std::array<float, lanczosTaps>> ((size_t) steps + 1);
 };
@@ -366,6 +400,37 @@ float lanczosAt (double position, const float* magnitudes) noexcept
     }
 
     return applyLanczos (lanczosWindow (position), magnitudes);
+}
+
+void lanczosAt4 (const double* positions, const float* magnitudes, float* out) noexcept
+{
+#if MORVANE_ANALYSIS_SSE2
+    double t[4];
+    const float* runs[4];
+    bool inside = true;
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const double p = positions[lane];
+        inside = inside && p >= 4.0 && p < (double) (usedBins - 4);
+
+        if (inside)
+        {
+            const double whole = std::floor (p);
+            t[lane] = p - whole;
+            runs[lane] = magnitudes + (int) whole - 4;
+        }
+    }
+
+    if (inside)
+    {
+        kernelTable().apply4 (t, runs, out);
+        return;
+    }
+#endif
+
+    for (int lane = 0; lane < 4; ++lane)
+        out[lane] = lanczosAt (positions[lane], magnitudes);
 }
 
 //==============================================================================

@@ -250,4 +250,15 @@ TEST (TickShortcuts, LanczosInOneStepMatchesTheWindowToTheBit)
         ASSERT_EQ (bitsOf (analysis::lanczosAt (p, magnitudes.data())),
                    bitsOf (analysis::applyLanczos (analysis::lanczosWindow (p), magnitudes.data())))
             << p;
+
+    // Four at a time, with the odd positions among ordinary ones in every lane.
+    for (size_t i = 0; i + 4 <= positions.size(); ++i)
+    {
+        float four[4];
+        analysis::lanczosAt4 (positions.data() + i, magnitudes.data(), four);
+
+        for (size_t lane = 0; lane < 4; ++lane)
+            ASSERT_EQ (bitsOf (four[lane]), bitsOf (analysis::lanczosAt (positions[i + lane], magnitudes.data())))
+                << positions[i + lane];
+    }
 }
