@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <vector>
 
 namespace pitch
 {
@@ -44,33 +44,22 @@ std::string mostFrequentString (const std::deque<std::string>& history)
 {
     // The readouts ask for this on every analysis pass, over up to a hundred short note names:
     // a sorted list of pointers into the history counts them without a node and a copy per
-    // name. It walks the names in the map's order, so ties go the same way.
+    // name (on the stack for histories of usual length). It walks the names in sorted order,
+    // so ties go to the smallest.
     constexpr size_t countedInPlace = 128;
+    const std::string* namesInPlace[countedInPlace];
+    int countsInPlace[countedInPlace];
+    std::vector<const std::string*> moreNames;
+    std::vector<int> moreCounts;
 
     if (history.size() > countedInPlace)
     {
-        std::map<std::string, int> counts;
-
-        for (const auto& entry : history)
-            ++counts[entry];
-
-        std::string best;
-        int bestCount = 0;
-
-        for (const auto& [entry, count] : counts)
-        {
-            if (count > bestCount)
-            {
-                best = entry;
-                bestCount = count;
-            }
-        }
-
-        return best;
+        moreNames.resize (history.size());
+        moreCounts.resize (history.size());
     }
 
-    const std::string* names[countedInPlace];
-    int counts[countedInPlace];
+    const std::string** names = moreNames.empty() ? namesInPlace : moreNames.data();
+    int* counts = moreCounts.empty() ? countsInPlace : moreCounts.data();
     size_t distinct = 0;
 
     for (const auto& entry : history)
