@@ -334,7 +334,24 @@ void AnalysisEngine::resolvePassRows (RowPass& pass, int begin, int end, bool wi
     const float* right = rightMagnitudes.data();
     auto magnitudeAt = [] (const float* magnitudes, int bin) { return bin >= 0 && bin < usedBins ? magnitudes[bin] : 0.0f; };
 
-    for (int row = begin; row < end; ++row)
+    auto finishInterpolatedRow = [&pass, withPhases, this] (size_t i, float L, float R)
+    {
+        L = L > 0.0f ? L : interpolatedFloor;
+        R = R > 0.0f ? R : interpolatedFloor;
+
+        pass.leftMagnitudes[i] = L;
+        pass.rightMagnitudes[i] = R;
+
+        if (withPhases)
+        {
+            pass.leftPhases[i] = 0.0f;
+            pass.rightPhases[i] = 0.0f;
+        }
+
+        pass.peakFrequencies[i] = frequencyOfBin (L > R ? pass.leftPositions[i] : pass.rightPositions[i], sampleRate);
+    };
+
+    for (int row = begin; row < end;)
     {
         const auto i = (size_t) row;
 
@@ -363,27 +380,27 @@ void AnalysisEngine::resolvePassRows (RowPass& pass, int begin, int end, bool wi
             }
 
             pass.peakFrequencies[i] = frequencyOfBin (louderBin, sampleRate);
+            ++row;
             continue;
         }
 
-        const double leftPosition = pass.leftPositions[i], rightPosition = pass.rightPositions[i];
-        const auto leftWindow = lanczosWindow (leftPosition);
-        float L = applyLanczos (leftWindow, left);
-        float R = applyLanczos (rightPosition == leftPosition ? leftWindow : lanczosWindow (rightPosition), right);
-
-        L = L > 0.0f ? L : interpolatedFloor;
-        R = R > 0.0f ? R : interpolatedFloor;
-
-        pass.leftMagnitudes[i] = L;
-        pass.rightMagnitudes[i] = R;
-
-        if (withPhases)
+        // Rows without bins come in runs between their anchors (most of the fine window's rows
+        // are such runs): four of them go through the kernel at once.
+        if (row + 4 <= end && pass.counts[i + 1] == 0 && pass.counts[i + 2] == 0 && pass.counts[i + 3] == 0)
         {
-            pass.leftPhases[i] = 0.0f;
-            pass.rightPhases[i] = 0.0f;
+            float L[4], R[4];
+            lanczosAt4 (pass.leftPositions.data() + i, left, L);
+            lanczosAt4 (pass.rightPositions.data() + i, right, R);
+
+            for (size_t j = 0; j < 4; ++j)
+                finishInterpolatedRow (i + j, L[j], R[j]);
+
+            row += 4;
+            continue;
         }
 
-        pass.peakFrequencies[i] = frequencyOfBin (L > R ? leftPosition : rightPosition, sampleRate);
+        finishInterpolatedRow (i, lanczosAt (pass.leftPositions[i], left), lanczosAt (pass.rightPositions[i], right));
+        ++row;
     }
 }
 

@@ -72,6 +72,62 @@ public:
         }
     }
 
+    // The sum of all nine weights for fractional part t times magnitudes[0 .. 8]: the weights
+    // above, then the sum in the order applyLanczos takes it.
+    float apply (double t, const float* magnitudes) const noexcept
+    {
+        const double scaled = t * steps;
+        const int s = std::min ((int) scaled, steps - 1);
+        const auto f = (float) (scaled - (double) s);
+        const auto& a = entries[(size_t) s];
+        const auto& b = entries[(size_t) s + 1];
+        float w[lanczosTaps];
+
+        for (size_t k = 0; k < (size_t) lanczosTaps; ++k)
+            w[k] = a[k] + f * (b[k] - a[k]);
+
+        float sum = 0.0f;
+
+        for (size_t k = 0; k < (size_t) lanczosTaps; ++k)
+            sum += w[k] * magnitudes[k];
+
+        return sum;
+    }
+
+#if MORVANE_ANALYSIS_SSE2
+    // apply() for four fractional parts and four runs of magnitudes at once, one per lane, in
+    // the same operations and order as apply().
+    void apply4 (const double* t, const float* const* magnitudes, float* out) const noexcept
+    {
+        const float* a[4];
+        const float* b[4];
+        float f[4];
+
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double scaled = t[lane] * steps;
+            const int s = std::min ((int) scaled, steps - 1);
+            f[lane] = (float) (scaled - (double) s);
+            a[lane] = entries[(size_t) s].data();
+            b[lane] = entries[(size_t) s + 1].data();
+        }
+
+        const __m128 fraction = _mm_loadu_ps (f);
+        __m128 sum = _mm_setzero_ps();
+
+        for (size_t k = 0; k < (size_t) lanczosTaps; ++k)
+        {
+            const __m128 av = _mm_set_ps (a[3][k], a[2][k], a[1][k], a[0][k]);
+            const __m128 bv = _mm_set_ps (b[3][k], b[2][k], b[1][k], b[0][k]);
+            const __m128 mv = _mm_set_ps (magnitudes[3][k], magnitudes[2][k], magnitudes[1][k], magnitudes[0][k]);
+            const __m128 w = _mm_add_ps (av, _mm_mul_ps (fraction, _mm_sub_ps (bv, av)));
+            sum = _mm_add_ps (sum, _mm_mul_ps (w, mv));
+        }
+
+        _mm_storeu_ps (out, sum);
+    }
+#endif
+
 private:
     std::vector<std::array<float, lanczosTaps>> entries = std::vector<std::array<float, lanczosTaps>> ((size_t) steps + 1);
 };
@@ -333,22 +389,66 @@ float applyLanczos (const LanczosWindow& window, const float* magnitudes) noexce
     return sum;
 }
 
+float lanczosAt (double position, const float* magnitudes) noexcept
+{
+    // Nine whole taps inside the used bins, the usual case, need neither the window's clipping
+    // nor its copy of the weights.
+    if (position >= 4.0 && position < (double) (usedBins - 4))
+    {
+        const double whole = std::floor (position);
+        return kernelTable().apply (position - whole, magnitudes + (int) whole - 4);
+    }
+
+    return applyLanczos (lanczosWindow (position), magnitudes);
+}
+
+void lanczosAt4 (const double* positions, const float* magnitudes, float* out) noexcept
+{
+#if MORVANE_ANALYSIS_SSE2
+    double t[4];
+    const float* runs[4];
+    bool inside = true;
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const double p = positions[lane];
+        inside = inside && p >= 4.0 && p < (double) (usedBins - 4);
+
+        if (inside)
+        {
+            const double whole = std::floor (p);
+            t[lane] = p - whole;
+            runs[lane] = magnitudes + (int) whole - 4;
+        }
+    }
+
+    if (inside)
+    {
+        kernelTable().apply4 (t, runs, out);
+        return;
+    }
+#endif
+
+    for (int lane = 0; lane < 4; ++lane)
+        out[lane] = lanczosAt (positions[lane], magnitudes);
+}
+
 //==============================================================================
 juce::String levelReadoutText (float decibels, int editorWidth, bool sidePanelVisible, bool strictBelow99)
 {
+    // Runs on every pass: the texts a case does not return are not built.
     const bool narrow = sidePanelVisible && editorWidth < 375;
-    const int decimals = (narrow || decibels <= -100.0f) ? 1 : 2;
-    const juce::String unit = (sidePanelVisible && editorWidth < 330) ? "dB" : " dB";
-    const juce::String infinity = juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e")) + unit;
+    const char* const unit = (sidePanelVisible && editorWidth < 330) ? "dB" : " dB";
+    auto infinity = [unit] { return juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e")) + unit; };
     const bool finite = std::isfinite (decibels);
 
     if (! narrow)
-        return finite ? withDecimals (decibels, decimals) + " dB" : infinity;
+        return finite ? withDecimals (decibels, decibels <= -100.0f ? 1 : 2) + " dB" : infinity();
 
     const bool belowRange = strictBelow99 ? decibels < -99.0f : decibels <= -99.0f;
 
     if (! finite || belowRange)
-        return infinity;
+        return infinity();
 
     if (editorWidth >= 360)
         return withDecimals (decibels, 1) + " dB";

@@ -131,6 +131,13 @@ LanczosWindow lanczosWindow (double position) noexcept;
 // Sum of weight x magnitude over the window (bins past usedBins contribute nothing).
 float applyLanczos (const LanczosWindow& window, const float* magnitudes) noexcept;
 
+// applyLanczos (lanczosWindow (position), magnitudes), to the bit, in one step.
+float lanczosAt (double position, const float* magnitudes) noexcept;
+
+// lanczosAt of four positions into out[0 .. 3]; where the processor has vector units, four
+// at a time, each exactly what lanczosAt gives.
+void lanczosAt4 (const double* positions, const float* magnitudes, float* out) noexcept;
+
 //==============================================================================
 // Readout texts. W is the editor width.
 

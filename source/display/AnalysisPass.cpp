@@ -95,7 +95,7 @@ void MORVANEAudioProcessorEditor::updateAnalysis()
 
         if (readoutRow != readoutLayoutRow)
         {
-            const auto pointer = pointerInEditor();
+            const auto pointer = desktopPointer() - getScreenPosition();
             layoutReadouts (pointer.x, pointer.y, false);
             readoutLayoutRow = readoutRow;
         }
@@ -218,4 +218,32 @@ void MORVANEAudioProcessorEditor::updateReadouts (float left, float right, float
 juce::Point<int> MORVANEAudioProcessorEditor::pointerInEditor() const
 {
     return juce::Desktop::getMousePosition() - getScreenPosition();
+}
+
+juce::Point<int> MORVANEAudioProcessorEditor::desktopPointer()
+{
+    if (! desktopReading.open)
+        return juce::Desktop::getMousePosition();
+
+    if (! desktopReading.hasPointer)
+    {
+        desktopReading.pointer = juce::Desktop::getMousePosition();
+        desktopReading.hasPointer = true;
+    }
+
+    return desktopReading.pointer;
+}
+
+bool MORVANEAudioProcessorEditor::desktopShiftDown()
+{
+    if (! desktopReading.open)
+        return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
+
+    if (! desktopReading.hasShift)
+    {
+        desktopReading.shift = juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
+        desktopReading.hasShift = true;
+    }
+
+    return desktopReading.shift;
 }

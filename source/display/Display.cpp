@@ -114,16 +114,20 @@ void MORVANEAudioProcessorEditor::drawTrackingBandHighlight (juce::Graphics& g, 
     const auto width = getWidth();
     const auto height = getHeight();
 
-    // The pointer is read from the desktop, so the band follows Shift even between mouse events.
-    const auto mouse = juce::Desktop::getMousePosition();
-    const auto mx = display::toClampedInt ((float) (mouse.x - getScreenX()), 0, width);
-    const auto my = display::toClampedInt ((float) (mouse.y - getScreenY()), 0, height);
+    // The pointer and Shift are read from the desktop, so the band follows Shift even between
+    // mouse events; the tick's reading serves, and the pointer is read only when it can matter.
+    bool wanted = false;
 
-    const auto overTopBar = display::pointerOverTopBar (mx, my, width, topBarHeight, sidePanelVisible, sidePanelWidth);
-    const auto overBottomBar = display::pointerOverBottomBar (mx, my, width, height, bottomBarHeight,
-                                                              sidePanelVisible, sidePanelWidth);
-    const auto wanted = (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() || trackingBandLocked)
-                        && trackingActive && ! overTopBar && ! overBottomBar;
+    if (trackingActive && (trackingBandLocked || desktopShiftDown()))
+    {
+        const auto mouse = desktopPointer();
+        const auto mx = display::toClampedInt ((float) (mouse.x - getScreenX()), 0, width);
+        const auto my = display::toClampedInt ((float) (mouse.y - getScreenY()), 0, height);
+
+        wanted = ! display::pointerOverTopBar (mx, my, width, topBarHeight, sidePanelVisible, sidePanelWidth)
+                 && ! display::pointerOverBottomBar (mx, my, width, height, bottomBarHeight, sidePanelVisible,
+                                                     sidePanelWidth);
+    }
 
     if (miniSpectrumActive && (wanted || hoverBandAlpha != 0.0f))
     {

@@ -9,6 +9,7 @@ void MORVANEAudioProcessorEditor::timerCallback (int timerID)
     if (timerID == 1)
     {
         auto& proc = audioProcessor;
+        openDesktopReading();
 
         if (proc.snapshotReady.load (std::memory_order_acquire))
         {

@@ -107,6 +107,27 @@ public:
     // Analysis and display (source/display)
     void updateAnalysis();
     void layoutReadouts (int x, int y, bool hide);
+
+    // Tick, round 3
+    // The desktop pointer and Shift cost a round trip to the window system each. Every tick
+    // opens a new reading, taken when first asked for, which the paints up to the next tick
+    // share; before the first tick (an editor painted without its timer) each call reads afresh.
+    struct DesktopReading
+    {
+        bool open = false;
+        bool hasPointer = false, hasShift = false;
+        juce::Point<int> pointer;   // on the desktop
+        bool shift = false;
+    };
+
+    DesktopReading desktopReading;
+    void openDesktopReading() noexcept
+    {
+        desktopReading = {};
+        desktopReading.open = true;
+    }
+    juce::Point<int> desktopPointer();
+    bool desktopShiftDown();
     float frequencyForRow (float row, float rowCount) const;
     void drawFrequencyLabels (juce::Graphics& g, juce::Rectangle<int> area);
     void drawLcrLabels (juce::Graphics& g, juce::Rectangle<int> area);

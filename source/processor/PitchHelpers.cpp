@@ -1,7 +1,8 @@
 #include "PitchHelpers.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
+#include <vector>
 
 namespace pitch
 {
@@ -41,24 +42,57 @@ bool splitIntoOctave (float frequency, int tuningHz, OctaveSplit& split)
 
 std::string mostFrequentString (const std::deque<std::string>& history)
 {
-    std::map<std::string, int> counts;
+    // The readouts ask for this on every analysis pass, over up to a hundred short note names:
+    // a sorted list of pointers into the history counts them without a node and a copy per
+    // name (on the stack for histories of usual length). It walks the names in sorted order,
+    // so ties go to the smallest.
+    constexpr size_t countedInPlace = 128;
+    const std::string* namesInPlace[countedInPlace];
+    int countsInPlace[countedInPlace];
+    std::vector<const std::string*> moreNames;
+    std::vector<int> moreCounts;
+
+    if (history.size() > countedInPlace)
+    {
+        moreNames.resize (history.size());
+        moreCounts.resize (history.size());
+    }
+
+    const std::string** names = moreNames.empty() ? namesInPlace : moreNames.data();
+    int* counts = moreCounts.empty() ? countsInPlace : moreCounts.data();
+    size_t distinct = 0;
 
     for (const auto& entry : history)
-        ++counts[entry];
+    {
+        const auto at = (size_t) (std::lower_bound (names, names + distinct, &entry,
+                                                    [] (const std::string* a, const std::string* b) { return *a < *b; })
+                                  - names);
 
-    std::string best;
+        if (at == distinct || *names[at] != entry)
+        {
+            std::copy_backward (names + at, names + distinct, names + distinct + 1);
+            std::copy_backward (counts + at, counts + distinct, counts + distinct + 1);
+            names[at] = &entry;
+            counts[at] = 0;
+            ++distinct;
+        }
+
+        ++counts[at];
+    }
+
+    const std::string* best = nullptr;
     int bestCount = 0;
 
-    for (const auto& [entry, count] : counts)
+    for (size_t i = 0; i < distinct; ++i)
     {
-        if (count > bestCount)
+        if (counts[i] > bestCount)
         {
-            best = entry;
-            bestCount = count;
+            best = names[i];
+            bestCount = counts[i];
         }
     }
 
-    return best;
+    return best != nullptr ? *best : std::string();
 }
 
 TextAndValue octavePositionOfFrequency (float frequency, int tuningHz)
@@ -128,9 +162,6 @@ FieldSpan stereoFieldSpan (float magnitudeLeft, float magnitudeRight, float phas
     const float M = W * 0.5f;
     const float H = (float) (width / 2);
 
-    // Phase difference scaled to -1 (inclusive) .. 1 (exclusive).
-    const float d = (std::fmod (phaseLeft - phaseRight + 540.0f, 360.0f) - 180.0f) / 180.0f;
-
     float b = (magnitudeLeft - magnitudeRight) / (magnitudeLeft + magnitudeRight);
 
     if (std::abs (b) < 0.0001f)
@@ -149,6 +180,10 @@ FieldSpan stereoFieldSpan (float magnitudeLeft, float magnitudeRight, float phas
         band = Band::middle;
         g = (frequency - 1280.0f) / 1280.0f;
     }
+
+    // Phase difference scaled to -1 (inclusive) .. 1 (exclusive); the high band ignores it, and
+    // most rows lie there, so its remainder is not taken for them.
+    const float d = band != Band::high ? (std::fmod (phaseLeft - phaseRight + 540.0f, 360.0f) - 180.0f) / 180.0f : 0.0f;
 
     // Left leading (d > 0) moves a bin to the left; the phase counts less and less through
     // the middle band and not at all above it.

@@ -360,3 +360,48 @@ TEST_F (EditorResyncTest, HugeRestoredTopBarKeepsTheDisplay)
     juce::Graphics g (image);
     e.paintEntireComponent (g, true);
 }
+
+// Paints read Shift and the pointer from the reading the last tick opened (a round trip to the
+// window system each), and an editor painted before its first tick reads the desktop itself.
+TEST_F (EditorTest, PaintsShareTheTicksReadingOfShiftAndThePointer)
+{
+    auto& e = openEditor();
+    e.setSize (714, 595);
+    juce::Image image (juce::Image::RGB, e.getWidth(), e.getHeight(), true);
+    auto paint = [&]
+    {
+        juce::Graphics g (image);
+        e.paint (g);
+    };
+
+    // No tick yet: the desktop, where nobody holds Shift, says no band.
+    paint();
+    EXPECT_FALSE (e.desktopReading.open);
+    EXPECT_EQ (e.hoverBandAlpha, 0.0f);
+
+    tick();
+    ASSERT_TRUE (e.desktopReading.open);
+    EXPECT_FALSE (e.desktopReading.hasShift);
+
+    // What the tick's reading holds is what every paint until the next tick sees.
+    e.desktopReading.hasShift = true;
+    e.desktopReading.shift = true;
+    e.desktopReading.hasPointer = true;
+    e.desktopReading.pointer = e.getScreenPosition() + juce::Point<int> (300, 300);
+    paint();
+    paint();
+    EXPECT_FLOAT_EQ (e.hoverBandAlpha, 0.1f);
+
+    // Over the top bar the band fades even with Shift held.
+    e.desktopReading.pointer = e.getScreenPosition() + juce::Point<int> (300, 10);
+    paint();
+    EXPECT_FLOAT_EQ (e.hoverBandAlpha, 0.05f);
+
+    // The next tick forgets it: Shift is read afresh, and it is up.
+    e.desktopReading.pointer = e.getScreenPosition() + juce::Point<int> (300, 300);
+    tick();
+    paint();
+    EXPECT_TRUE (e.desktopReading.hasShift);
+    EXPECT_FALSE (e.desktopReading.shift);
+    EXPECT_EQ (e.hoverBandAlpha, 0.0f);
+}
