@@ -3,7 +3,9 @@
 #include "display/MeterMath.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 // The meters' formulas and per-paint motions, stepped without a window.
@@ -52,11 +54,68 @@ TEST (MeterMath, DecibelTextsKeepAsManyDecimalsAsFit)
     }
 }
 
+// The fitting as it was first written: every trial built as a juce::String and measured.
+meters::FittedText fitDecibelTextAsStrings (float valueDb, float x, float limit)
+{
+    auto trial = [&] (int decimals)
+    {
+        char number[64];
+        std::snprintf (number, sizeof (number), "%.*f", decimals, (double) std::abs (valueDb));
+        const auto text = juce::String ("  ") + juce::String (number) + "dB";
+        return meters::FittedText { text, widthOf (text) };
+    };
+
+    const bool quiet = valueDb <= -10.0f;
+    const std::vector<std::pair<int, float>> trials = quiet ? std::vector<std::pair<int, float>> { { 1, 3.0f }, { 0, 0.0f } }
+                                                            : std::vector<std::pair<int, float>> { { 2, 0.0f }, { 1, 3.0f }, { 0, 0.0f } };
+
+    for (const auto& [decimals, allowance] : trials)
+    {
+        const auto fitted = trial (decimals);
+
+        if (x + fitted.width <= limit + allowance)
+            return fitted;
+    }
+
+    return trial (0);
+}
+
+TEST (MeterMath, DecibelTextsAreTheSameTextsAndWidthsAsWhenBuiltAsStrings)
+{
+    juce::Random random (23);
+    const float specials[] = { 0.0f, -0.0f, -10.0f, -9.995f, 3.0f, -48.0f, -96.0f, 120.0f, 1e30f,
+                               std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float value = i < (int) std::size (specials) ? specials[i] : -60.0f + 70.0f * random.nextFloat();
+        const float x = 50.0f + 200.0f * random.nextFloat();
+        const float limit = x + 20.0f + 30.0f * random.nextFloat();   // from no room to plenty
+        const auto fitted = meters::fitDecibelText (value, x, limit, widths());
+        const auto expected = fitDecibelTextAsStrings (value, x, limit);
+        ASSERT_EQ (fitted.text, expected.text) << value;
+        ASSERT_EQ (fitted.width, expected.width) << value;
+    }
+}
+
 TEST (MeterMath, RmsTextLeavesRoomForTheMinusStroke)
 {
     EXPECT_EQ (meters::formatRmsText (15.05f), "RMS:   15.1dB");
     EXPECT_EQ (meters::formatRmsText (0.0f), "RMS:   0.0dB");
     EXPECT_EQ (meters::formatRmsText (48.0f), "RMS:   48.0dB");
+}
+
+TEST (MeterMath, RmsTextMatchesTheFrameworksOneDecimalNumberText)
+{
+    std::vector<float> magnitudes { 0.0f, 0.05f, 0.15f, 0.25f, 0.35f, 0.45f, 1.25f, 2.5f, 9.95f, 47.95f, 48.0f,
+                                    99.95f, 1234.5f, 1e-9f };
+    juce::Random random (11);
+
+    for (int i = 0; i < 20000; ++i)
+        magnitudes.push_back (48.0f * random.nextFloat());
+
+    for (float m : magnitudes)
+        ASSERT_EQ (meters::formatRmsText (m), "RMS:   " + juce::String ((double) m, 1) + "dB") << m;
 }
 
 TEST (MeterMath, TextWidthIsOneMoreThanTheGlyphsAndNeverGrowsTheCache)
