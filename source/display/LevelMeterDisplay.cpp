@@ -141,22 +141,33 @@ MeterSpan MORVANEAudioProcessorEditor::updateGlows (juce::Graphics& g)
     MeterSpan span { std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -1 };
     int j = 0;
 
+    struct GlowBar
+    {
+        juce::Rectangle<float> area;
+        juce::Colour colour;
+    };
+
+    GlowBar bars[std::size (candidates)];
+    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+
     // Lights one control's bar within its segment of the level range and widens the meters'
     // span to cover it; the first glowing control gives the meters their row.
-    auto drawControlGlow = [&] (const juce::Component& control, float t, ColourHistory& ring)
+    auto lightControlGlow = [&] (const juce::Component& control, float t, ColourHistory& ring)
     {
         const float p = meters::glowFill (level, segments[(size_t) j]);
         ring.push (unlit.interpolatedWith (b2.interpolatedWith (b1, t), p));
 
         const auto r = control.getBounds();
-        g.setColour (averageColour100 (ring));
-        g.fillRoundedRectangle ((float) r.getX(), (float) (r.getBottom() + 16), (float) r.getWidth(), 4.0f, 2.0f);
+        const int y = r.getBottom() + 16;
+        bars[j] = { { (float) r.getX(), (float) y, (float) r.getWidth(), 4.0f }, averageColour100 (ring) };
+        top = juce::jmin (top, y);
+        bottom = juce::jmax (bottom, y + 4);
 
         span.start = juce::jmin (span.start, r.getX());
         span.end = juce::jmax (span.end, r.getRight());
 
         if (span.row < 0)
-            span.row = r.getBottom() + 16;
+            span.row = y;
     };
 
     for (size_t k = 0; k < std::size (candidates); ++k)
@@ -164,10 +175,23 @@ MeterSpan MORVANEAudioProcessorEditor::updateGlows (juce::Graphics& g)
         if (! candidates[k]->isVisible())
             continue;
 
-        drawControlGlow (*candidates[k], visible == 1 ? 0.0f : (float) j / (float) (visible - 1),
-                         controlGlowHistories[k]);
+        lightControlGlow (*candidates[k], visible == 1 ? 0.0f : (float) j / (float) (visible - 1),
+                          controlGlowHistories[k]);
         ++j;
     }
+
+    // Every bar lies in the glow row, so they are all filled with the clip narrowed to it.
+    meters::drawWithinRows (g, meters::rowAbove ((float) top), meters::rowBelow ((float) bottom), [&]
+    {
+        for (int i = 0; i < j; ++i)
+        {
+            g.setColour (bars[i].colour);
+            g.fillRoundedRectangle (bars[i].area, 2.0f);
+        }
+    });
+
+    if (j > 0)
+        g.setColour (bars[j - 1].colour);
 
     return span;
 }
@@ -238,7 +262,10 @@ void MORVANEAudioProcessorEditor::drawMeterSide (juce::Graphics& g, MeterSide& s
     {
         const float diameter = 2.0f * (visibility + 2.0f);
         g.setColour (b2.interpolatedWith (b1, side.peak.colourMix).withAlpha (visibility));
-        g.fillEllipse (side.peak.position - 0.5f * diameter, markerY - 0.5f * diameter, diameter, diameter);
+        meters::drawWithinRows (g, meters::rowAbove (markerY - 0.5f * diameter), meters::rowBelow (markerY + 0.5f * diameter), [&]
+        {
+            g.fillEllipse (side.peak.position - 0.5f * diameter, markerY - 0.5f * diameter, diameter, diameter);
+        });
     }
 
     // A clipping peak shows the mean of the recent levels above 0 dB, so it can be read.
@@ -266,7 +293,10 @@ void MORVANEAudioProcessorEditor::drawMeterSide (juce::Graphics& g, MeterSide& s
     if (shown < 0.0f)
     {
         const auto y = (float) (int) (markerY + lift);
-        g.drawLine ((float) (int) (x + 2.0f), y, (float) (int) (x + 4.0f), y);
+        meters::drawWithinRows (g, meters::rowAbove (y - 0.5f), meters::rowBelow (y + 0.5f), [&]
+        {
+            g.drawLine ((float) (int) (x + 2.0f), y, (float) (int) (x + 4.0f), y);
+        });
     }
 
     textImages.drawText (g, fitted.text, textWidths9Bold.font, white,
@@ -295,29 +325,41 @@ void MORVANEAudioProcessorEditor::drawMeterDotsAndRms (juce::Graphics& g, MeterS
     side.rms.stepRms (meanRms, s, e);
 
     const float visibility = side.peak.visibility;
-    g.setColour (b2.interpolatedWith (b1, side.rms.colourMix).withAlpha (visibility));
-    g.fillEllipse (side.rms.position - 2.0f, (float) (row + side.rmsMarkerTop), 4.0f, 4.0f);
-
+    const auto rmsMarkerTop = (float) (row + side.rmsMarkerTop);
     side.dotLit[(size_t) meters::nearestDotIndex (s + ((side.rmsDb + 48.0f) / 48.0f) * (e - s), count, s, e)] = true;
+    juce::Colour lastColour = b2.interpolatedWith (b1, side.rms.colourMix).withAlpha (visibility);
 
-    for (int i = 0; i < count; ++i)
+    // The RMS marker and the dots (at most 4 px across, centred on the marker row) share a
+    // few rows of the top bar.
+    const float top = juce::jmin (rmsMarkerTop, markerY - 2.0f), bottom = juce::jmax (rmsMarkerTop + 4.0f, markerY + 2.0f);
+
+    meters::drawWithinRows (g, meters::rowAbove (top), meters::rowBelow (bottom), [&]
     {
-        const float x = meters::meterDotX (i, count, s, e);
-        auto& alpha = side.dotAlpha[(size_t) i];
-        auto& size = side.dotSize[(size_t) i];
-        side.dotLit[(size_t) i] = meters::stepMeterDot (alpha, size, side.dotLit[(size_t) i], side.peak.position >= x);
+        g.setColour (lastColour);
+        g.fillEllipse (side.rms.position - 2.0f, rmsMarkerTop, 4.0f, 4.0f);
 
-        if (alpha <= 0.01f || i == 0 || i == count - 1)
-            continue;
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = meters::meterDotX (i, count, s, e);
+            auto& alpha = side.dotAlpha[(size_t) i];
+            auto& size = side.dotSize[(size_t) i];
+            side.dotLit[(size_t) i] = meters::stepMeterDot (alpha, size, side.dotLit[(size_t) i], side.peak.position >= x);
 
-        const float edge = 4.0f * size;
-        g.setColour (b2.interpolatedWith (b1, (x - s) / (e - s)).withAlpha (alpha));
+            if (alpha <= 0.01f || i == 0 || i == count - 1)
+                continue;
 
-        if (edge < 3.0f)
-            fillCentredRectangle (g, x, markerY, edge, edge);
-        else
-            fillCentredRoundedRectangle (g, x, markerY, edge, edge, (size - 0.75f) * 4.0f);
-    }
+            const float edge = 4.0f * size;
+            lastColour = b2.interpolatedWith (b1, (x - s) / (e - s)).withAlpha (alpha);
+            g.setColour (lastColour);
+
+            if (edge < 3.0f)
+                fillCentredRectangle (g, x, markerY, edge, edge);
+            else
+                fillCentredRoundedRectangle (g, x, markerY, edge, edge, (size - 0.75f) * 4.0f);
+        }
+    });
+
+    g.setColour (lastColour);
 
     const auto text = showRmsTextValues ? meters::formatRmsText (std::abs (juce::jmax (-48.0f, meanRms)))
                                         : juce::String ("Show RMS");
@@ -356,5 +398,8 @@ void MORVANEAudioProcessorEditor::drawMeterDotsAndRms (juce::Graphics& g, MeterS
                          juce::Justification::centredLeft, true);
 
     if (meanRms < 0.0f && showRmsTextValues)
-        g.drawLine (s + 26.0f, markerY, s + 28.0f, markerY);
+        meters::drawWithinRows (g, meters::rowAbove (markerY - 0.5f), meters::rowBelow (markerY + 0.5f), [&]
+        {
+            g.drawLine (s + 26.0f, markerY, s + 28.0f, markerY);
+        });
 }

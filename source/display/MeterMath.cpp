@@ -174,13 +174,30 @@ float peakTextLift (float over, float room) noexcept
 
 namespace
 {
-FittedText decibelText (float valueDb, int decimals, const GlyphWidthCache& widths)
+// The text of a trial, in ASCII, and its width summed glyph by glyph in the order
+// measureTextWidth sums them, so the width is the same float; only the trial that is kept
+// becomes a juce::String.
+struct DecibelTrial
 {
-    char number[64];
-    std::snprintf (number, sizeof (number), "%.*f", decimals, (double) std::abs (valueDb));
-    const auto text = juce::String ("  ") + juce::String (number) + "dB";
-    return { text, measureTextWidth (text, widths) };
-}
+    char text[72];
+    float width = 1.0f;
+
+    DecibelTrial (float valueDb, int decimals, const GlyphWidthCache& widths)
+    {
+        std::snprintf (text, sizeof (text), "  %.*fdB", decimals, (double) std::abs (valueDb));
+
+        for (const char* c = text; *c != 0; ++c)
+        {
+            const auto codePoint = (int) (unsigned char) *c;
+            const auto found = widths.widths.find (codePoint);
+            width += found != widths.widths.end()
+                         ? found->second
+                         : measureStringWidth (widths.font, juce::String::charToString ((juce::juce_wchar) codePoint));
+        }
+    }
+
+    FittedText fitted() const { return { juce::String (text), width }; }
+};
 } // namespace
 
 FittedText fitDecibelText (float valueDb, float x, float limit, const GlyphWidthCache& widths)
@@ -199,18 +216,22 @@ FittedText fitDecibelText (float valueDb, float x, float limit, const GlyphWidth
 
     for (int i = 0; i < numTrials; ++i)
     {
-        auto fitted = decibelText (valueDb, trials[i].decimals, widths);
+        const DecibelTrial trial (valueDb, trials[i].decimals, widths);
 
-        if (x + fitted.width <= limit + trials[i].allowance)
-            return fitted;
+        if (x + trial.width <= limit + trials[i].allowance)
+            return trial.fitted();
     }
 
-    return decibelText (valueDb, 0, widths);
+    return DecibelTrial (valueDb, 0, widths).fitted();
 }
 
 juce::String formatRmsText (float magnitude)
 {
-    return "RMS:   " + juce::String ((double) magnitude, 1) + "dB";
+    // The framework's one-decimal number text goes through a stream on every paint; the C
+    // library's fixed-point format gives the same characters without it.
+    char text[64];
+    std::snprintf (text, sizeof (text), "RMS:   %.1fdB", (double) magnitude);
+    return juce::String (text);
 }
 
 juce::Image makeRmsFadeImage (int width, int height, juce::Colour top, juce::Colour bottom)

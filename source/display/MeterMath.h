@@ -1,7 +1,9 @@
 #pragma once
 
 #include "../editor/EditorTypes.h"
+#include "LayerCache.h"
 
+#include <cmath>
 #include <vector>
 
 // The arithmetic of the top bar's level meters and glows, kept free of the editor so that
@@ -61,6 +63,36 @@ bool stepMeterDot (float& alpha, float& size, bool lit, bool underMarker) noexce
 // How far (0..3 px) a peak text is lifted off its row when it runs past the span's end into
 // the margin: `over` is how far it runs past, `room` the width of that margin.
 float peakTextLift (float over, float room) noexcept;
+
+//==============================================================================
+// The framework sizes the coverage table of every path it fills to the bounds of the clip,
+// not of the path: with the whole window as the clip, each marker, dot, stroke and glow bar of
+// a few pixels paid for setting up and sweeping every pixel row of the window. With the clip
+// first narrowed to rows `top`..`bottom` - 1, around the shapes that `draw` fills, the same
+// coverage comes out of a table a few rows high, so the pixels are the same. Under a scaling
+// transform the clip is left alone (the rows would have to be mapped to device pixels).
+// g's state, its colour included, is as before once `draw` returns: callers set the colour
+// that should follow again.
+template <typename Draw>
+void drawWithinRows (juce::Graphics& g, int top, int bottom, Draw&& draw)
+{
+    if (display::scaledContext (g))
+    {
+        draw();
+        return;
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    const auto clip = g.getClipBounds();
+
+    // Drawn even when nothing of those rows is left to show: `draw` may step state as it goes.
+    g.reduceClipRegion (clip.getX(), top, clip.getWidth(), bottom - top);
+    draw();
+}
+
+// The rows a shape spanning y0..y1 can touch, with one row to spare on each side.
+inline int rowAbove (float y0) noexcept { return (int) std::floor (y0) - 1; }
+inline int rowBelow (float y1) noexcept { return (int) std::ceil (y1) + 1; }
 
 //==============================================================================
 // A dB text with two leading blanks where the minus stroke is drawn, at as many decimals as

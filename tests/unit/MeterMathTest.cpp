@@ -3,6 +3,9 @@
 #include "display/MeterMath.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 // The meters' formulas and per-paint motions, stepped without a window.
@@ -51,11 +54,68 @@ TEST (MeterMath, DecibelTextsKeepAsManyDecimalsAsFit)
     }
 }
 
+// The fitting as it was first written: every trial built as a juce::String and measured.
+meters::FittedText fitDecibelTextAsStrings (float valueDb, float x, float limit)
+{
+    auto trial = [&] (int decimals)
+    {
+        char number[64];
+        std::snprintf (number, sizeof (number), "%.*f", decimals, (double) std::abs (valueDb));
+        const auto text = juce::String ("  ") + juce::String (number) + "dB";
+        return meters::FittedText { text, widthOf (text) };
+    };
+
+    const bool quiet = valueDb <= -10.0f;
+    const std::vector<std::pair<int, float>> trials = quiet ? std::vector<std::pair<int, float>> { { 1, 3.0f }, { 0, 0.0f } }
+                                                            : std::vector<std::pair<int, float>> { { 2, 0.0f }, { 1, 3.0f }, { 0, 0.0f } };
+
+    for (const auto& [decimals, allowance] : trials)
+    {
+        const auto fitted = trial (decimals);
+
+        if (x + fitted.width <= limit + allowance)
+            return fitted;
+    }
+
+    return trial (0);
+}
+
+TEST (MeterMath, DecibelTextsAreTheSameTextsAndWidthsAsWhenBuiltAsStrings)
+{
+    juce::Random random (23);
+    const float specials[] = { 0.0f, -0.0f, -10.0f, -9.995f, 3.0f, -48.0f, -96.0f, 120.0f, 1e30f,
+                               std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float value = i < (int) std::size (specials) ? specials[i] : -60.0f + 70.0f * random.nextFloat();
+        const float x = 50.0f + 200.0f * random.nextFloat();
+        const float limit = x + 20.0f + 30.0f * random.nextFloat();   // from no room to plenty
+        const auto fitted = meters::fitDecibelText (value, x, limit, widths());
+        const auto expected = fitDecibelTextAsStrings (value, x, limit);
+        ASSERT_EQ (fitted.text, expected.text) << value;
+        ASSERT_EQ (fitted.width, expected.width) << value;
+    }
+}
+
 TEST (MeterMath, RmsTextLeavesRoomForTheMinusStroke)
 {
     EXPECT_EQ (meters::formatRmsText (15.05f), "RMS:   15.1dB");
     EXPECT_EQ (meters::formatRmsText (0.0f), "RMS:   0.0dB");
     EXPECT_EQ (meters::formatRmsText (48.0f), "RMS:   48.0dB");
+}
+
+TEST (MeterMath, RmsTextMatchesTheFrameworksOneDecimalNumberText)
+{
+    std::vector<float> magnitudes { 0.0f, 0.05f, 0.15f, 0.25f, 0.35f, 0.45f, 1.25f, 2.5f, 9.95f, 47.95f, 48.0f,
+                                    99.95f, 1234.5f, 1e-9f };
+    juce::Random random (11);
+
+    for (int i = 0; i < 20000; ++i)
+        magnitudes.push_back (48.0f * random.nextFloat());
+
+    for (float m : magnitudes)
+        ASSERT_EQ (meters::formatRmsText (m), "RMS:   " + juce::String ((double) m, 1) + "dB") << m;
 }
 
 TEST (MeterMath, TextWidthIsOneMoreThanTheGlyphsAndNeverGrowsTheCache)
@@ -373,4 +433,136 @@ TEST (MeterMath, RmsTextBoxPictureDrawsWhatTheBoxDrawsInPlace)
             }
         }
     }
+}
+
+namespace
+{
+// A window-sized picture with a different colour in every pixel, so that any blend that lands
+// differently shows.
+juce::Image noisyWindow (int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    juce::Random random (17);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+
+    return image;
+}
+
+int differingRows (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        differing += std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (da.pixelStride * a.getWidth())) != 0;
+
+    return differing;
+}
+} // namespace
+
+// The meters fill their markers, dots, strokes and glow bars with the clip narrowed to the rows
+// around them; every such shape must come out exactly as filled with the whole window as clip,
+// whatever its size, fractional position and colour, and also where it reaches the window's edge.
+TEST (MeterMath, ShapesFilledWithinTheirRowsMatchTheWholeWindowFillExactly)
+{
+    struct Shape
+    {
+        const char* name;
+        juce::Rectangle<float> area;
+        float corner;   // < 0: ellipse; 0: plain rectangle; otherwise rounded
+        bool line;      // a 1 px stroke across the area's width at its centre row
+    };
+
+    std::vector<Shape> shapes;
+    juce::Random random (3);
+
+    for (int i = 0; i < 40; ++i)
+    {
+        const float x = 40.0f + 600.0f * random.nextFloat(), y = 20.0f + 60.0f * random.nextFloat();
+        const float size = random.nextFloat();   // a dot's size, 0..1
+        const float edge = 4.0f * size;
+        shapes.push_back ({ "dot", { x - 0.5f * edge, y - 0.5f * edge, edge, edge }, edge < 3.0f ? 0.0f : (size - 0.75f) * 4.0f, false });
+
+        const float diameter = 2.0f * (random.nextFloat() + 2.0f);   // the peak marker
+        shapes.push_back ({ "peak marker", { x - 0.5f * diameter, y - 0.5f * diameter, diameter, diameter }, -1.0f, false });
+        shapes.push_back ({ "RMS marker", { x - 2.0f, std::floor (y), 4.0f, 4.0f }, -1.0f, false });
+
+        const auto ix = (float) (int) x, iy = (float) (int) y;
+        shapes.push_back ({ "minus stroke", { ix, iy - 0.5f, 2.0f, 1.0f }, 0.0f, true });
+        shapes.push_back ({ "glow bar", { ix, iy, (float) (20 + random.nextInt (180)), 4.0f }, 2.0f, false });
+    }
+
+    // At the window's edges, partly outside it.
+    shapes.push_back ({ "dot at the top", { 100.3f, -1.7f, 3.6f, 3.6f }, 2.4f, false });
+    shapes.push_back ({ "marker at the left", { -2.2f, 40.4f, 5.4f, 5.4f }, -1.0f, false });
+    shapes.push_back ({ "glow bar at the bottom", { 300.0f, 97.0f, 80.0f, 4.0f }, 2.0f, false });
+
+    const juce::Colour colours[] = { juce::Colour (0xff00d0ff), juce::Colour (0x80ff4000), juce::Colour (0x03ffffff),
+                                     juce::Colour (0xf0102030) };
+    const auto background = noisyWindow (714, 100);
+
+    auto fill = [] (juce::Graphics& g, const Shape& shape)
+    {
+        const auto& a = shape.area;
+
+        if (shape.line)
+            g.drawLine (a.getX(), a.getCentreY(), a.getRight(), a.getCentreY());
+        else if (shape.corner < 0.0f)
+            g.fillEllipse (a);
+        else if (shape.corner == 0.0f)
+            g.fillRect (a);
+        else
+            g.fillRoundedRectangle (a, shape.corner);
+    };
+
+    for (const auto& shape : shapes)
+    {
+        for (auto colour : colours)
+        {
+            SCOPED_TRACE (juce::String (shape.name) + " " + shape.area.toString() + " in " + colour.toDisplayString (true));
+            auto wholeWindow = background.createCopy(), withinRows = background.createCopy();
+
+            {
+                juce::Graphics g (wholeWindow);
+                g.setColour (colour);
+                fill (g, shape);
+            }
+
+            {
+                juce::Graphics g (withinRows);
+                g.setColour (colour);
+                meters::drawWithinRows (g, meters::rowAbove (shape.area.getY()), meters::rowBelow (shape.area.getBottom()),
+                                        [&] { fill (g, shape); });
+            }
+
+            ASSERT_EQ (differingRows (wholeWindow, withinRows), 0);
+        }
+    }
+}
+
+// The narrowed clip lasts only while drawing: what follows is clipped and coloured as before,
+// and the drawing runs (and steps whatever it steps) even when its rows are out of view.
+TEST (MeterMath, DrawingWithinRowsLeavesTheGraphicsAsItWas)
+{
+    juce::Image image (juce::Image::RGB, 50, 50, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::red);
+
+    int runs = 0;
+    meters::drawWithinRows (g, 10, 12, [&]
+    {
+        ++runs;
+        EXPECT_EQ (g.getClipBounds(), juce::Rectangle<int> (0, 10, 50, 2));
+        g.setColour (juce::Colours::blue);
+    });
+
+    meters::drawWithinRows (g, 80, 90, [&] { ++runs; });
+
+    EXPECT_EQ (runs, 2);
+    EXPECT_EQ (g.getClipBounds(), image.getBounds());
+    g.fillRect (0, 40, 50, 10);
+    EXPECT_EQ (image.getPixelAt (5, 45), juce::Colours::red);
 }
