@@ -39,17 +39,44 @@ std::vector<RowRun> gradientRowRuns (const juce::ColourGradient& gradient, int t
 PlacedPicture trimmed (const juce::Image& picture, juce::Point<int> position)
 {
     const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readOnly);
+
+    // The alpha bytes are read as they are: reading each pixel as a colour would unpremultiply
+    // it first, a division per pixel for a test that only its alpha decides. A picture with no
+    // alpha channel is opaque throughout.
+    const auto opaque = data.pixelFormat == juce::Image::RGB;
+    const auto alphaOffset = data.pixelFormat == juce::Image::ARGB ? (int) juce::PixelARGB::indexA : 0;
     auto left = data.width, right = 0, top = data.height, bottom = 0;
 
-    for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x)
-            if (data.getPixelColour (x, y).getAlpha() != 0)
-            {
-                left = juce::jmin (left, x);
-                right = juce::jmax (right, x + 1);
-                top = juce::jmin (top, y);
-                bottom = juce::jmax (bottom, y + 1);
-            }
+    if (opaque)
+    {
+        left = top = 0;
+        right = data.width;
+        bottom = data.height;
+    }
+    else if (data.pixelFormat != juce::Image::ARGB && data.pixelFormat != juce::Image::SingleChannel)
+    {
+        return {};
+    }
+
+    for (int y = 0; y < data.height && ! opaque; ++y)
+    {
+        const auto* alpha = data.getLinePointer (y) + alphaOffset;
+        int first = 0, last = data.width - 1;
+
+        while (first < data.width && alpha[first * data.pixelStride] == 0)
+            ++first;
+
+        if (first == data.width)
+            continue;
+
+        while (alpha[last * data.pixelStride] == 0)
+            --last;
+
+        left = juce::jmin (left, first);
+        right = juce::jmax (right, last + 1);
+        top = juce::jmin (top, y);
+        bottom = y + 1;
+    }
 
     if (right <= left || bottom <= top)
         return {};

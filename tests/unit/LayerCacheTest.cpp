@@ -102,6 +102,67 @@ TEST (LayerCacheTest, AValueIsMadeAgainOnlyForADifferentKey)
     EXPECT_EQ (cached.buildCount(), 3);
 }
 
+// A picture is trimmed to the same box as when every pixel is read as a colour: scattered
+// black pixels of every alpha from 1 up (only their alpha byte is not 0), lit pixels only on an edge or a corner, nothing lit, and
+// the formats with only an alpha channel or none.
+TEST (LayerCacheTest, TrimmingKeepsTheBoxOfEveryPixelThatIsNotFullyTransparent)
+{
+    auto colourBox = [] (const juce::Image& picture)
+    {
+        juce::Rectangle<int> box;
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (picture.getPixelAt (x, y).getAlpha() != 0)
+                    box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+
+        return box;
+    };
+
+    juce::Random random (11);
+    std::vector<juce::Image> pictures;
+
+    for (auto format : { juce::Image::ARGB, juce::Image::SingleChannel })
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            juce::Image picture (format, 1 + random.nextInt (60), 1 + random.nextInt (30), true, juce::SoftwareImageType());
+
+            for (int n = random.nextInt (4); n-- > 0;)
+                picture.setPixelAt (random.nextInt (picture.getWidth()), random.nextInt (picture.getHeight()),
+                                    juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) (1 + random.nextInt (255))));
+
+            pictures.push_back (picture);
+        }
+
+        for (auto corner : { juce::Point<int> (0, 0), { 23, 0 }, { 0, 9 }, { 23, 9 } })
+        {
+            juce::Image picture (format, 24, 10, true, juce::SoftwareImageType());
+            picture.setPixelAt (corner.x, corner.y, juce::Colour (0x01ffffffu));
+            pictures.push_back (picture);
+        }
+    }
+
+    pictures.push_back (noise (juce::Image::RGB, 7, 5));
+
+    for (const auto& picture : pictures)
+    {
+        const auto expected = colourBox (picture);
+        const auto placed = display::trimmed (picture, { 100, 200 });
+
+        if (expected.isEmpty())
+        {
+            EXPECT_FALSE (placed.image.isValid());
+            continue;
+        }
+
+        ASSERT_TRUE (placed.image.isValid());
+        EXPECT_EQ (juce::Rectangle<int> (placed.position.x - 100, placed.position.y - 200, placed.image.getWidth(),
+                                         placed.image.getHeight()),
+                   expected);
+    }
+}
+
 // The whole window with the layers cached against the same state drawn in place, through the
 // changes that must remake a picture: a resize, new colours, a pressed logo and indicator,
 // headphone mode, a title without its version, a short top bar, the matrix view.
