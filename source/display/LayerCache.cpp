@@ -36,29 +36,23 @@ std::vector<RowRun> gradientRowRuns (const juce::ColourGradient& gradient, int t
     return runs;
 }
 
-PlacedPicture trimmed (const juce::Image& picture, juce::Point<int> position)
+namespace
 {
-    const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readOnly);
+// The box of the pixels whose alpha is not 0. The alpha bytes are read as they are: reading
+// each pixel as a colour would unpremultiply it first, a division per pixel for a test that
+// only its alpha decides. A picture with no alpha channel is lit throughout.
+juce::Rectangle<int> litBox (const juce::Image::BitmapData& data)
+{
+    if (data.pixelFormat == juce::Image::RGB)
+        return { data.width, data.height };
 
-    // The alpha bytes are read as they are: reading each pixel as a colour would unpremultiply
-    // it first, a division per pixel for a test that only its alpha decides. A picture with no
-    // alpha channel is opaque throughout.
-    const auto opaque = data.pixelFormat == juce::Image::RGB;
+    if (data.pixelFormat != juce::Image::ARGB && data.pixelFormat != juce::Image::SingleChannel)
+        return {};
+
     const auto alphaOffset = data.pixelFormat == juce::Image::ARGB ? (int) juce::PixelARGB::indexA : 0;
     auto left = data.width, right = 0, top = data.height, bottom = 0;
 
-    if (opaque)
-    {
-        left = top = 0;
-        right = data.width;
-        bottom = data.height;
-    }
-    else if (data.pixelFormat != juce::Image::ARGB && data.pixelFormat != juce::Image::SingleChannel)
-    {
-        return {};
-    }
-
-    for (int y = 0; y < data.height && ! opaque; ++y)
+    for (int y = 0; y < data.height; ++y)
     {
         const auto* alpha = data.getLinePointer (y) + alphaOffset;
         int first = 0, last = data.width - 1;
@@ -78,10 +72,18 @@ PlacedPicture trimmed (const juce::Image& picture, juce::Point<int> position)
         bottom = y + 1;
     }
 
-    if (right <= left || bottom <= top)
+    return right > left && bottom > top ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom)
+                                        : juce::Rectangle<int>();
+}
+} // namespace
+
+PlacedPicture trimmed (const juce::Image& picture, juce::Point<int> position)
+{
+    const auto kept = litBox (juce::Image::BitmapData (picture, juce::Image::BitmapData::readOnly));
+
+    if (kept.isEmpty())
         return {};
 
-    const auto kept = juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom);
     return { picture.getClippedImage (kept), position + kept.getPosition() };
 }
 
