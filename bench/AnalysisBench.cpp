@@ -14,6 +14,7 @@
 // times.
 namespace
 {
+using benchsignal::blockSize;
 using benchsignal::sampleRate;
 using benchsignal::Signal;
 
@@ -103,43 +104,30 @@ void BM_EnginePass (benchmark::State& state)
     }
 }
 
-// A stream of something like music, sample by sample: the benchmark's voices with slow swells,
-// so that levels, readouts and colours move from block to block as they do in a session.
-class MusicStream
+// Something like music, sample by sample: the benchmark's voices with slow swells, so that
+// levels, readouts and colours move from block to block as they do in a session.
+std::pair<double, double> swellingMusicAt (long long sample)
 {
-public:
-    void render (float* left, float* right, int numSamples)
+    const double twoPi = 6.283185307179586;
+    const double fundamentals[] = { 55.0, 110.0, 220.0, 329.63, 440.0, 659.25, 880.0 };
+    const double t = (double) sample / sampleRate;
+    double l = 0.0, r = 0.0;
+
+    for (size_t v = 0; v < std::size (fundamentals); ++v)
     {
-        const double twoPi = 6.283185307179586;
-        const double fundamentals[] = { 55.0, 110.0, 220.0, 329.63, 440.0, 659.25, 880.0 };
+        const double pan = (double) v / (double) (std::size (fundamentals) - 1);
+        const double swell = 0.6 + 0.4 * std::sin (twoPi * (0.3 + 0.1 * (double) v) * t);
 
-        for (int i = 0; i < numSamples; ++i, ++n)
+        for (int h = 1; h <= 4; ++h)
         {
-            const double t = (double) n / sampleRate;
-            double l = 0.0, r = 0.0;
-
-            for (size_t v = 0; v < std::size (fundamentals); ++v)
-            {
-                const double pan = (double) v / (double) (std::size (fundamentals) - 1);
-                const double swell = 0.6 + 0.4 * std::sin (twoPi * (0.3 + 0.1 * (double) v) * t);
-
-                for (int h = 1; h <= 4; ++h)
-                {
-                    const double s = swell * std::sin (twoPi * fundamentals[v] * h * t + (double) v + h) * 0.06 / h;
-                    l += s * (1.0 - pan);
-                    r += s * pan;
-                }
-            }
-
-            left[i] = (float) (l + (random.nextDouble() - 0.5) * 0.01);
-            right[i] = (float) (r + (random.nextDouble() - 0.5) * 0.01);
+            const double s = swell * std::sin (twoPi * fundamentals[v] * h * t + (double) v + h) * 0.06 / h;
+            l += s * (1.0 - pan);
+            r += s * pan;
         }
     }
 
-private:
-    long long n = 0;
-    juce::Random random { 5 };
-};
+    return std::pair (l, r);
+}
 
 // Whole timer ticks as the window runs them while audio plays: before each tick the processor
 // takes one 8 ms block (untimed), so every tick finds a fresh snapshot and runs the analysis
@@ -148,20 +136,19 @@ private:
 // them following the pointer (0).
 void BM_TimerTick (benchmark::State& state)
 {
-    constexpr int blockSize = 384;
     MORVANEAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
     MORVANEAudioProcessorEditor editor (processor);
     editor.setSize ((int) state.range (0), (int) state.range (1));
     editor.readoutPinned = state.range (2) != 0;
 
-    MusicStream stream;
+    benchsignal::Stream stream { swellingMusicAt, 5 };
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
 
     auto feed = [&]
     {
-        stream.render (block.getWritePointer (0), block.getWritePointer (1), blockSize);
+        stream.render (block);
         processor.processBlock (block, midi);
     };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 // A snapshot of something like music, as the capture hands it to the editor: a few harmonic
@@ -18,18 +19,30 @@ namespace benchsignal
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 384;   // 8 ms, one timer tick of the editor
 
-// One block of a signal played in real time: `stereoAt (n)` gives the left and right sample at
-// sample n, and each channel gets a little noise of its own.
-template <typename StereoAt>
-void renderBlock (juce::AudioBuffer<float>& buffer, long long& n, juce::Random& random, StereoAt&& stereoAt)
+// A signal played block by block in real time: `stereoAt (n)` gives the left and right sample
+// at sample n, and each channel gets a little noise of its own.
+class Stream
 {
-    for (int i = 0; i < buffer.getNumSamples(); ++i, ++n)
+public:
+    using StereoAt = std::pair<double, double> (*) (long long sample);
+
+    Stream (StereoAt stereoAtToUse, juce::int64 noiseSeed) : stereoAt (stereoAtToUse), random (noiseSeed) {}
+
+    void render (juce::AudioBuffer<float>& buffer)
     {
-        const auto [l, r] = stereoAt (n);
-        buffer.setSample (0, i, (float) (l + (random.nextDouble() - 0.5) * 0.01));
-        buffer.setSample (1, i, (float) (r + (random.nextDouble() - 0.5) * 0.01));
+        for (int i = 0; i < buffer.getNumSamples(); ++i, ++n)
+        {
+            const auto [l, r] = stereoAt (n);
+            buffer.setSample (0, i, (float) (l + (random.nextDouble() - 0.5) * 0.01));
+            buffer.setSample (1, i, (float) (r + (random.nextDouble() - 0.5) * 0.01));
+        }
     }
-}
+
+private:
+    StereoAt stereoAt;
+    long long n = 0;
+    juce::Random random;
+};
 
 inline void fillMusic (std::vector<float>& left, std::vector<float>& right)
 {

@@ -18,35 +18,24 @@ using benchsignal::sampleRate;
 
 // A few voices whose loudness swells and falls over a few seconds, so the peak and RMS
 // values change from paint to paint.
-class SwellingSignal
+std::pair<double, double> swellingAt (long long sample)
 {
-public:
-    void render (juce::AudioBuffer<float>& buffer)
+    const double twoPi = 6.283185307179586;
+    const double fundamentals[] = { 55.0, 220.0, 440.0, 880.0 };
+    const double t = (double) sample / sampleRate;
+    const double swell = 0.05 + 0.45 * (0.5 + 0.5 * std::sin (twoPi * 0.3 * t));
+    double l = 0.0, r = 0.0;
+
+    for (size_t v = 0; v < std::size (fundamentals); ++v)
     {
-        benchsignal::renderBlock (buffer, n, random, [] (long long sample)
-        {
-            const double twoPi = 6.283185307179586;
-            const double fundamentals[] = { 55.0, 220.0, 440.0, 880.0 };
-            const double t = (double) sample / sampleRate;
-            const double swell = 0.05 + 0.45 * (0.5 + 0.5 * std::sin (twoPi * 0.3 * t));
-            double l = 0.0, r = 0.0;
-
-            for (size_t v = 0; v < std::size (fundamentals); ++v)
-            {
-                const double s = std::sin (twoPi * fundamentals[v] * t + (double) v) * 0.25 * swell;
-                const double pan = (double) v / (double) (std::size (fundamentals) - 1);
-                l += s * (1.0 - pan);
-                r += s * pan;
-            }
-
-            return std::pair (l, r);
-        });
+        const double s = std::sin (twoPi * fundamentals[v] * t + (double) v) * 0.25 * swell;
+        const double pan = (double) v / (double) (std::size (fundamentals) - 1);
+        l += s * (1.0 - pan);
+        r += s * pan;
     }
 
-private:
-    long long n = 0;
-    juce::Random random { 5 };
-};
+    return std::pair (l, r);
+}
 
 // drawLevelMeters after one block, the block itself untimed. The window is painted whole
 // first so the meters find the layout and the toggle icons' bounds that paint leaves.
@@ -63,7 +52,7 @@ void BM_DrawLevelMeters (benchmark::State& state)
     juce::Image image (juce::Image::RGB, width, height, true);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    SwellingSignal signal;
+    benchsignal::Stream signal { swellingAt, 5 };
 
     auto nextBlock = [&]
     {

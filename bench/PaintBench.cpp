@@ -18,38 +18,27 @@ using benchsignal::blockSize;
 using benchsignal::sampleRate;
 
 // A few harmonic voices spread over the stereo field, and a little noise.
-class MusicLikeSignal
+std::pair<double, double> musicAt (long long sample)
 {
-public:
-    void render (juce::AudioBuffer<float>& buffer)
+    const double twoPi = 6.283185307179586;
+    const double fundamentals[] = { 55.0, 110.0, 220.0, 329.63, 440.0, 659.25, 880.0 };
+    constexpr int numVoices = (int) std::size (fundamentals);
+    double l = 0.0, r = 0.0;
+
+    for (int v = 0; v < numVoices; ++v)
     {
-        benchsignal::renderBlock (buffer, n, random, [] (long long sample)
+        const double pan = (double) v / (double) (numVoices - 1);
+
+        for (int h = 1; h <= 6; ++h)
         {
-            const double twoPi = 6.283185307179586;
-            const double fundamentals[] = { 55.0, 110.0, 220.0, 329.63, 440.0, 659.25, 880.0 };
-            constexpr int numVoices = (int) std::size (fundamentals);
-            double l = 0.0, r = 0.0;
-
-            for (int v = 0; v < numVoices; ++v)
-            {
-                const double pan = (double) v / (double) (numVoices - 1);
-
-                for (int h = 1; h <= 6; ++h)
-                {
-                    const double s = std::sin (twoPi * fundamentals[v] * h * (double) sample / sampleRate + v + h) * 0.08 / h;
-                    l += s * (1.0 - pan);
-                    r += s * pan;
-                }
-            }
-
-            return std::pair (l, r);
-        });
+            const double s = std::sin (twoPi * fundamentals[v] * h * (double) sample / sampleRate + v + h) * 0.08 / h;
+            l += s * (1.0 - pan);
+            r += s * pan;
+        }
     }
 
-private:
-    long long n = 0;
-    juce::Random random { 3 };
-};
+    return std::pair (l, r);
+}
 
 enum class View
 {
@@ -107,7 +96,7 @@ struct Window
 
     MORVANEAudioProcessor processor;
     std::unique_ptr<MORVANEAudioProcessorEditor> editor;
-    MusicLikeSignal signal;
+    benchsignal::Stream signal { musicAt, 3 };
     juce::Image image;
 };
 
