@@ -15,6 +15,24 @@ namespace
 using namespace cpumeter;
 using Clock = std::chrono::steady_clock;
 
+// Time spent and calls made in the window's paints and timer ticks.
+struct FrameCounts
+{
+    template <typename Call>
+    static void timed (double& seconds, long long& count, Call&& call)
+    {
+        const auto start = Clock::now();
+        call();
+        seconds += std::chrono::duration<double> (Clock::now() - start).count();
+        ++count;
+    }
+
+    void reset() { *this = {}; }
+
+    double paintSeconds = 0.0, tickSeconds = 0.0;
+    long long paints = 0, ticks = 0;
+};
+
 class TimedEditor : public MORVANEAudioProcessorEditor
 {
 public:
@@ -22,28 +40,40 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        const auto start = Clock::now();
-        MORVANEAudioProcessorEditor::paint (g);
-        paintSeconds += std::chrono::duration<double> (Clock::now() - start).count();
-        ++paints;
+        FrameCounts::timed (counts.paintSeconds, counts.paints, [&] { MORVANEAudioProcessorEditor::paint (g); });
     }
 
     void timerCallback (int timerID) override
     {
-        const auto start = Clock::now();
-        MORVANEAudioProcessorEditor::timerCallback (timerID);
-        tickSeconds += std::chrono::duration<double> (Clock::now() - start).count();
-        ++ticks;
+        FrameCounts::timed (counts.tickSeconds, counts.ticks, [&] { MORVANEAudioProcessorEditor::timerCallback (timerID); });
     }
 
-    void resetCounts()
+    FrameCounts counts;
+};
+
+// The framework's share of the window: the editor's timer rate and whole-window repaints, one
+// opaque fill per paint and nothing else. What the editor costs beyond this is its own.
+class BareWindow : public juce::Component, private juce::Timer
+{
+public:
+    BareWindow()
     {
-        paintSeconds = tickSeconds = 0.0;
-        paints = ticks = 0;
+        setOpaque (true);
+        startTimer (8);
     }
 
-    double paintSeconds = 0.0, tickSeconds = 0.0;
-    long long paints = 0, ticks = 0;
+    void paint (juce::Graphics& g) override
+    {
+        FrameCounts::timed (counts.paintSeconds, counts.paints, [&] { g.fillAll (juce::Colours::black); });
+    }
+
+    FrameCounts counts;
+
+private:
+    void timerCallback() override
+    {
+        FrameCounts::timed (counts.tickSeconds, counts.ticks, [&] { repaint(); });
+    }
 };
 
 int run (const Options& o)
@@ -77,14 +107,30 @@ int run (const Options& o)
             closed = loadBetween (before, ThreadTimes::now(), "window closed");
         }
 
-        auto editor = std::make_unique<TimedEditor> (processor);
+        std::unique_ptr<TimedEditor> editor;
+        std::unique_ptr<BareWindow> bare;
+        juce::Component* content = nullptr;
+        FrameCounts* counts = nullptr;
+
+        if (o.bare)
+        {
+            bare = std::make_unique<BareWindow>();
+            content = bare.get();
+            counts = &bare->counts;
+        }
+        else
+        {
+            editor = std::make_unique<TimedEditor> (processor);
+            content = editor.get();
+            counts = &editor->counts;
+        }
 
         {
             MeterWindow window;
-            window.setContentNonOwned (editor.get(), true);
-            editor->setSize (o.width, o.height);
+            window.setContentNonOwned (content, true);
+            content->setSize (o.width, o.height);
 
-            if (o.sidePanel)
+            if (editor != nullptr && o.sidePanel)
             {
                 editor->sidePanelVisible = true;
                 editor->resized();
@@ -93,7 +139,7 @@ int run (const Options& o)
             window.setTopLeftPosition (0, 0);
             window.setVisible (true);
             runMessagesFor (o.warmUpSeconds);
-            editor->resetCounts();
+            counts->reset();
 
             const auto before = ThreadTimes::now();
             runMessagesFor (o.seconds);
@@ -103,17 +149,19 @@ int run (const Options& o)
             const double wall = open.wallSeconds;
             const int pid = (int) getpid();
             const double messageSeconds = after.threads.at (pid).cpuSeconds - before.threads.at (pid).cpuSeconds;
-            paintMs = editor->paints > 0 ? 1000.0 * editor->paintSeconds / (double) editor->paints : 0.0;
-            tickMs = editor->ticks > 0 ? 1000.0 * editor->tickSeconds / (double) editor->ticks : 0.0;
-            paintsPerSecond = (double) editor->paints / wall;
-            ticksPerSecond = (double) editor->ticks / wall;
-            messageMsPerPaint = editor->paints > 0 ? 1000.0 * messageSeconds / (double) editor->paints : 0.0;
+            const auto& c = *counts;
+            paintMs = c.paints > 0 ? 1000.0 * c.paintSeconds / (double) c.paints : 0.0;
+            tickMs = c.ticks > 0 ? 1000.0 * c.tickSeconds / (double) c.ticks : 0.0;
+            paintsPerSecond = (double) c.paints / wall;
+            ticksPerSecond = (double) c.ticks / wall;
+            messageMsPerPaint = c.paints > 0 ? 1000.0 * messageSeconds / (double) c.paints : 0.0;
 
             window.setVisible (false);
             window.clearContentComponent();
         }
 
         editor.reset();
+        bare.reset();
         std::printf ("audio blocks played: %lld\n", player.blocksPlayed());
     }
 

@@ -27,7 +27,7 @@ void printUsage (const char* program, bool inProcess)
     std::fprintf (stderr,
                   "usage: %s %s[--seconds S] [--warm-up S] [--size WxH] [--matrix]%s [--editor-only]\n"
                   "       [--sample-rate SR] [--block N]\n",
-                  program, inProcess ? "" : "[--plugin PATH.vst3] ", inProcess ? " [--side-panel]" : "");
+                  program, inProcess ? "" : "[--plugin PATH.vst3] ", inProcess ? " [--side-panel] [--bare]" : "");
 }
 
 bool parseSize (const std::string& text, int& width, int& height)
@@ -108,6 +108,7 @@ bool parseOptions (int argc, char** argv, Options& o, const char* program, bool 
         else if (arg == "--matrix")                         o.matrix = true;
         else if (arg == "--side-panel" && inProcess)        o.sidePanel = true;
         else if (arg == "--editor-only")                    o.editorOnly = true;
+        else if (arg == "--bare" && inProcess)              o.bare = true;
         else if (arg == "--sample-rate" && hasValue)        o.sampleRate = std::atof (value().c_str());
         else if (arg == "--block" && hasValue)              o.blockSize = std::atoi (value().c_str());
         else
@@ -272,7 +273,8 @@ void printReport (const PhaseLoad& closed, const PhaseLoad& open, const Options&
         return;
 
     std::printf ("\nwindow %d x %d, %s%s: closed %.1f %%, open %.1f %%, the window costs %.1f %% of one core\n", o.width,
-                 o.height, o.matrix ? "matrix view" : "mini-spectrum view", o.sidePanel ? " with side panel" : "",
+                 o.height, o.bare ? "bare window" : (o.matrix ? "matrix view" : "mini-spectrum view"),
+                 o.sidePanel && ! o.bare ? " with side panel" : "",
                  closed.processPercent, open.processPercent, open.processPercent - closed.processPercent);
 }
 } // namespace cpumeter

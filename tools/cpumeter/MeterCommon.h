@@ -20,6 +20,8 @@ struct Options
     bool matrix = false;           // the matrix view instead of the mini-spectrum
     bool sidePanel = false;        // in-process meter only
     bool editorOnly = false;       // skip the closed-window phase
+    bool bare = false;             // in-process meter only: a window that repaints at the editor's
+                                   // rate and draws one opaque fill, instead of the editor
     double sampleRate = 48000.0;
     int blockSize = 512;
 };
