@@ -485,6 +485,14 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
                         scope::blendOver (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride),
                                           fillColours[row], level);
             }
+            else if (side == 0)
+            {
+                // The picture is black wherever the first trace lands: outside the rows lit
+                // last frame it stayed so, and those rows were just cleared.
+                for (int row = insideStart; row < insideEnd; ++row)
+                    if (const int level = levels[row]; level != 0)
+                        blend.applyOverBlack (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride), level);
+            }
             else
             {
                 for (int row = insideStart; row < insideEnd; ++row)

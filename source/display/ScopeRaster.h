@@ -130,6 +130,13 @@ public:
                       (juce::uint8) juce::jmin (255, e.blue + ((dest.getBlue() * e.keep) >> 8)));
     }
 
+    // The same over a black pixel, which keeps nothing of what was there.
+    void applyOverBlack (juce::PixelRGB& dest, int level) const noexcept
+    {
+        const auto& e = entries[level];
+        dest.setARGB (255, (juce::uint8) e.red, (juce::uint8) e.green, (juce::uint8) e.blue);
+    }
+
 private:
     struct Entry
     {

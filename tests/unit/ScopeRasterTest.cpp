@@ -390,7 +390,8 @@ TEST (ScopeRasterTest, SteepAndAwkwardEdgesGiveTheLevelsOfTheRasteriserItReplace
 }
 
 // The looked-up blend is the framework's blend, for every coverage level, over every value a
-// channel underneath can have, for opaque and fading colours, and after the colour changes.
+// channel underneath can have and over black, for opaque and fading colours, and after the
+// colour changes.
 TEST (ScopeRasterTest, LevelBlendIsBlendOverAtEveryLevel)
 {
     scope::LevelBlend blend;
@@ -412,6 +413,13 @@ TEST (ScopeRasterTest, LevelBlendIsBlendOverAtEveryLevel)
                 scope::blendOver (theirs, colour, level);
                 ASSERT_EQ (ours.getNativeARGB(), theirs.getNativeARGB()) << "level " << level << ", under " << under;
             }
+
+            juce::PixelRGB ours, theirs;
+            ours.setARGB (255, 0, 0, 0);
+            theirs = ours;
+            blend.applyOverBlack (ours, level);
+            scope::blendOver (theirs, colour, level);
+            ASSERT_EQ (ours.getNativeARGB(), theirs.getNativeARGB()) << "level " << level << " over black";
         }
     }
 }
