@@ -449,30 +449,59 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
         }
 
         const bool lastSide = side == 1;
+        auto& blend = oscLevelBlends[side];
+
+        if (! key.filled)
+            blend.setColour (traceColours[side]);
 
         for (int x = 0; x < columns; ++x)
         {
             const int start = oscRaster.spanStart (x), end = oscRaster.spanEnd (x);
             const juce::uint8* const levels = oscRaster.columnLevels (x);
 
-            for (int row = start; row < end; ++row)
+            // A miter's tip beyond the picture's rows: drawn in place over whatever is there.
+            auto loose = [&] (int row)
             {
-                const int level = levels[row];
+                if (levels[row] != 0)
+                    oscLoosePixels.push_back ({ x, key.height - rows + row, levels[row],
+                                                juce::Colour (key.filled ? oscFillColours[side][(size_t) row]
+                                                                         : traceColours[side]) });
+            };
 
-                if (level == 0)
-                    continue;
+            const int insideStart = pixels ? juce::jlimit (start, juce::jmax (start, end), innerStart) : end;
+            const int insideEnd = pixels ? juce::jlimit (insideStart, juce::jmax (insideStart, end), innerEnd) : end;
 
-                const auto colour = key.filled ? oscFillColours[side][(size_t) row] : traceColours[side];
+            for (int row = start; row < insideStart; ++row)
+                loose (row);
 
-                if (row < innerStart || row >= innerEnd || ! pixels)
-                {
-                    // A miter's tip beyond the picture's rows: drawn in place over whatever is there.
-                    oscLoosePixels.push_back ({ x, key.height - rows + row, level, juce::Colour (colour) });
-                    continue;
-                }
+            juce::uint8* const columnPixels = pixels ? firstLine + x * pixelStride : nullptr;
 
-                scope::blendOver (pixelAt (x, row), colour, level);
+            if (key.filled)
+            {
+                const juce::PixelARGB* const fillColours = oscFillColours[side].data();
+
+                for (int row = insideStart; row < insideEnd; ++row)
+                    if (const int level = levels[row]; level != 0)
+                        scope::blendOver (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride),
+                                          fillColours[row], level);
             }
+            else if (side == 0)
+            {
+                // The picture is black wherever the first trace lands: outside the rows lit
+                // last frame it stayed so, and those rows were just cleared.
+                for (int row = insideStart; row < insideEnd; ++row)
+                    if (const int level = levels[row]; level != 0)
+                        blend.applyOverBlack (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride), level);
+            }
+            else
+            {
+                for (int row = insideStart; row < insideEnd; ++row)
+                    if (const int level = levels[row]; level != 0)
+                        blend.apply (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride), level);
+            }
+
+            for (int row = insideEnd; row < end; ++row)
+                loose (row);
 
             auto& litStart = oscLitStart[(size_t) x];
             auto& litEnd = oscLitEnd[(size_t) x];
@@ -492,17 +521,16 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
             const int shade = key.shadeFolded && shadeIndex >= 0 && shadeIndex < key.shadeWidth
                                   ? oscShadeAlpha[(size_t) shadeIndex]
                                   : 0;
+            const int rowStart = juce::jmax (innerStart, litStart), rowEnd = juce::jmin (innerEnd, litEnd);
 
-            for (int row = juce::jmax (innerStart, litStart), rowEnd = juce::jmin (innerEnd, litEnd); row < rowEnd; ++row)
-            {
-                auto& p = pixelAt (x, row);
+            if (! key.filled)
+                for (int row = rowStart; row < rowEnd; ++row)
+                    if (const int band = oscBandAlpha[(size_t) row]; band != 0)
+                        scope::darken (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride), band);
 
-                if (! key.filled && oscBandAlpha[(size_t) row] != 0)
-                    scope::darken (p, oscBandAlpha[(size_t) row]);
-
-                if (shade != 0)
-                    scope::darken (p, shade);
-            }
+            if (shade != 0)
+                for (int row = rowStart; row < rowEnd; ++row)
+                    scope::darken (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride), shade);
         }
     }
 }

@@ -319,7 +319,67 @@ void CoverageRaster::addPolygon (const std::vector<juce::Point<float>>& polygon)
         if (down)
             moveTo ((float) y * unit, firstStepX);
 
-        for (y += step; y < yEnd; y += step)
+        y += step;
+
+        if (stepSize == 256)
+        {
+            // A steep edge, as most of a trace's are: one step per row, so every boundary after
+            // the first step lies on a whole row and all of a piece's width goes to that row.
+            // A piece inside one column is added here directly (the same sum the general
+            // path makes, since its share below the row is zero); the columns it touches are
+            // noted once per run of rows in the same column.
+            int runColumn = -1, runFirst = 0, runLast = 0;
+
+            auto endRun = [&]
+            {
+                if (runColumn >= 0)
+                {
+                    touchedStart[(size_t) runColumn] = juce::jmin (touchedStart[(size_t) runColumn], runFirst);
+                    touchedEnd[(size_t) runColumn] = juce::jmax (touchedEnd[(size_t) runColumn], runLast + 2);
+                }
+            };
+
+            for (; y < yEnd; y += step)
+            {
+                step = juce::jmin (256, yEnd - y);
+                const float nextX = (float) juce::roundToInt (startX + multiplier * ((y + (step >> 1)) - startY)) * unit;
+
+                if (nextX != stepX)
+                {
+                    const float from = down ? stepX : nextX, to = down ? nextX : stepX;
+                    const float lo = juce::jmin (from, to), hi = juce::jmax (from, to);
+                    const int column = (int) lo;
+
+                    if (lo >= 0.0f && column < columns && hi <= (float) (column + 1))
+                    {
+                        const int row = juce::jlimit (0, rows, y >> 8);
+                        target.cells[(size_t) column * (size_t) stride + (size_t) row] += to - from;
+
+                        if (column != runColumn)
+                        {
+                            endRun();
+                            runColumn = column;
+                            runFirst = runLast = row;
+                        }
+                        else
+                        {
+                            runFirst = juce::jmin (runFirst, row);
+                            runLast = juce::jmax (runLast, row);
+                        }
+                    }
+                    else
+                    {
+                        addHorizontal (target, (float) y * unit, from, to);
+                    }
+                }
+
+                stepX = nextX;
+            }
+
+            endRun();
+        }
+
+        for (; y < yEnd; y += step)
         {
             step = juce::jmin (stepSize, yEnd - y, 256 - (y & 255));
             const float nextX = (float) juce::roundToInt (startX + multiplier * ((y + (step >> 1)) - startY)) * unit;

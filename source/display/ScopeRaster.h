@@ -97,6 +97,57 @@ inline void blendOver (juce::PixelRGB& dest, juce::PixelARGB source, int level) 
                   (juce::uint8) juce::jmin (255, b + ((dest.getBlue() * keep) >> 8)));
 }
 
+// blendOver for one colour at every coverage level, worked out once for all the pixels a trace
+// lights: the same integers, looked up instead of multiplied for each pixel.
+class LevelBlend
+{
+public:
+    void setColour (juce::PixelARGB source) noexcept
+    {
+        if (ready && source.getNativeARGB() == colour.getNativeARGB())
+            return;
+
+        ready = true;
+        colour = source;
+        const int r = source.getRed(), g = source.getGreen(), b = source.getBlue(), a = source.getAlpha();
+
+        for (int level = 0; level < 256; ++level)
+        {
+            auto& e = entries[level];
+            const bool partial = level < 255;
+            e.red = (juce::uint16) (partial ? (r * level) >> 8 : r);
+            e.green = (juce::uint16) (partial ? (g * level) >> 8 : g);
+            e.blue = (juce::uint16) (partial ? (b * level) >> 8 : b);
+            e.keep = (juce::uint16) (256 - (partial ? (a * level) >> 8 : a));
+        }
+    }
+
+    void apply (juce::PixelRGB& dest, int level) const noexcept
+    {
+        const auto& e = entries[level];
+        dest.setARGB (255, (juce::uint8) juce::jmin (255, e.red + ((dest.getRed() * e.keep) >> 8)),
+                      (juce::uint8) juce::jmin (255, e.green + ((dest.getGreen() * e.keep) >> 8)),
+                      (juce::uint8) juce::jmin (255, e.blue + ((dest.getBlue() * e.keep) >> 8)));
+    }
+
+    // The same over a black pixel, which keeps nothing of what was there.
+    void applyOverBlack (juce::PixelRGB& dest, int level) const noexcept
+    {
+        const auto& e = entries[level];
+        dest.setARGB (255, (juce::uint8) e.red, (juce::uint8) e.green, (juce::uint8) e.blue);
+    }
+
+private:
+    struct Entry
+    {
+        juce::uint16 red, green, blue, keep;
+    };
+
+    Entry entries[256] {};
+    juce::PixelARGB colour;
+    bool ready = false;
+};
+
 // The framework's blend of black at opacity `alpha` (0..255) over an opaque pixel.
 inline void darken (juce::PixelRGB& dest, int alpha) noexcept
 {

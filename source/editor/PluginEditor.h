@@ -599,6 +599,10 @@ public:
                                   float overlayWidth);
     void drawOscilloscopeShade (juce::Graphics& g, int firstRow, int endRow);
 
+    // Oscilloscope picture, round 4
+    // Each trace colour's blend at every coverage level, kept while the colour stays.
+    scope::LevelBlend oscLevelBlends[2];
+
     //==============================================================================
     // Buttons, mouse, wheel, value boxes and sliders (EditorHandlers.cpp and the files beside it)
     // EditorButtons.cpp, EditorMouse.cpp, EditorWheel.cpp, EditorValueBoxes.cpp, EditorSliders.cpp

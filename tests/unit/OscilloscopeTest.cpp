@@ -1,6 +1,9 @@
 #include "EditorTestSupport.h"
+#include "ScopePictureReference.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 // The oscilloscope on an editor over the real processor: a tone goes through processBlock
@@ -376,4 +379,119 @@ TEST_F (OscilloscopeTest, NothingElseDrawsUnderThePicture)
             for (int x = 0; x < overlay; ++x)
                 ASSERT_EQ (image.getPixelAt (x, y), juce::Colour (0xff000000)) << x << ", " << y;
     }
+}
+
+// The picture and the pixels drawn beside it, frame after frame on one editor, against the
+// composition it replaced: every look drawn through the picture (the filled one is drawn in
+// place), traces in every shape (fading, past the bar, fewer
+// points than columns), a change of colour and of size between frames, so that what one frame
+// leaves in the picture is checked too.
+TEST_F (OscilloscopeTest, PictureIsThePictureItReplaced)
+{
+    struct Look
+    {
+        const char* name;
+        bool shaded, separated, sidePanel;
+    };
+
+    const Look looks[] = {
+        { "default", false, false, false },
+        { "shaded, side panel", true, false, true },
+        { "separated", false, true, false },
+        { "separated and shaded, side panel", true, true, true },
+        { "shaded", true, false, false },
+    };
+
+    juce::Random random (5);
+    scope_reference::Picture reference;
+    int litPixels = 0, loosePixels = 0;
+
+    auto trace = [&] (int kind, float centre, float amplitude)
+    {
+        std::vector<juce::Point<float>> points;
+        const int width = editor->getWidth();
+        const int count = kind % 3 == 2 ? 5 + random.nextInt (200) : width;
+        const float spacing = (float) (width - 1) / (float) (count - 1);
+        const float period = 3.0f + 120.0f * random.nextFloat(), phase = random.nextFloat() * 6.0f;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float t = (float) i;
+            float v = 0.0f;
+
+            switch (kind)
+            {
+                case 0: v = std::sin (phase + 6.2831853f * t / period); break;
+                case 1: v = std::fmod (t + phase * period, period) < 0.5f * period ? 0.9f : -0.9f; break;
+                case 2: v = 0.7f * std::sin (phase + t * 0.6f); break;
+                case 3: v = random.nextFloat() * 2.0f - 1.0f; break;
+                case 4: v = i % 11 == 0 ? 1.0f : -0.25f; break;
+                default: v = 3.0f * (random.nextFloat() - 0.5f); break; // past the bar
+            }
+
+            points.push_back ({ (float) i * spacing, centre - amplitude * v });
+        }
+
+        return points;
+    };
+
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        const auto& look = looks[(frame / 6) % 5];
+        SCOPED_TRACE (std::string (look.name) + ", frame " + std::to_string (frame));
+        editor->oscShaded = look.shaded;
+        editor->oscChannelSeparated = look.separated;
+        editor->sidePanelVisible = look.sidePanel;
+
+        if (frame == 40)
+            editor->setSize (900, 640);
+
+        if (frame % 7 == 3)
+            editor->colourOneRgb[(size_t) random.nextInt (3)] = random.nextInt (256);
+
+        const float h = (float) editor->getHeight(), b = (float) editor->bottomBarHeight;
+        const float centres[2] = { look.separated ? h - 0.75f * b : h - 0.5f * b, look.separated ? h - 0.25f * b : h - 0.5f * b };
+        const float amplitude = (look.separated ? 0.25f : 0.5f) * b * random.nextFloat();
+        editor->leftTracePoints = trace (random.nextInt (6), centres[0], amplitude);
+        editor->rightTracePoints = trace (random.nextInt (6), centres[1], amplitude);
+        editor->leftTraceCentre = centres[0];
+        editor->rightTraceCentre = centres[1];
+        editor->oscTraceWidth = (float) editor->getWidth();
+        // Fading in and out across frames gives trace colours of every opacity.
+        editor->leftTraceVisible = (frame / 4) % 2 == 0;
+        editor->rightTraceVisible = (frame / 9) % 2 == 0;
+        ++editor->oscPreparation;
+
+        drawn();
+        reference.render (*editor, editor->oscPictureKey);
+
+        ASSERT_EQ (editor->oscPicture.isValid(), reference.picture.isValid());
+        ASSERT_EQ (editor->oscPicture.getBounds(), reference.picture.getBounds());
+
+        const juce::Image::BitmapData ours (editor->oscPicture, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData theirs (reference.picture, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < ours.height; ++y)
+        {
+            ASSERT_EQ (std::memcmp (ours.getLinePointer (y), theirs.getLinePointer (y), (size_t) (ours.width * ours.pixelStride)), 0)
+                << "line " << y;
+
+            for (int x = 0; x < ours.width; ++x)
+                litPixels += ours.getPixelColour (x, y) != juce::Colour (0xff000000) ? 1 : 0;
+        }
+
+        ASSERT_EQ (editor->oscLoosePixels.size(), reference.loosePixels.size());
+
+        for (size_t i = 0; i < reference.loosePixels.size(); ++i)
+        {
+            const auto& a = editor->oscLoosePixels[i];
+            const auto& e = reference.loosePixels[i];
+            ASSERT_TRUE (a.x == e.x && a.y == e.y && a.level == e.level && a.colour == e.colour) << "loose pixel " << i;
+        }
+
+        loosePixels += (int) reference.loosePixels.size();
+    }
+
+    EXPECT_GT (litPixels, 90 * editor->getWidth());
+    EXPECT_GT (loosePixels, 100);
 }

@@ -4,6 +4,7 @@
 #include "display/ScopeRaster.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 // The oscilloscope's rasteriser against plain area arithmetic and against the framework's own
@@ -293,4 +294,132 @@ TEST (ScopeRasterTest, SameLevelsAsTheRasteriserItReplaced)
     }
 
     EXPECT_GT (litPixels, 60 * width);
+}
+
+// Edges in the shapes the rasteriser's steep walk singles out, against the rasteriser it
+// replaced: vertical and near-vertical edges on and beside column boundaries, edges that end
+// on row boundaries or span exactly one row, flat and horizontal edges, and edges beyond the
+// grid on every side, alone and mixed at random on coordinates snapped to whole, half and
+// 1/256 pixels.
+TEST (ScopeRasterTest, SteepAndAwkwardEdgesGiveTheLevelsOfTheRasteriserItReplaced)
+{
+    constexpr int width = 24, rows = 20;
+    constexpr float top = 100.0f;
+
+    auto at = [] (float x, float y) { return juce::Point<float> (x, top + y); };
+
+    std::vector<std::pair<const char*, Points>> polygons = {
+        { "vertical edges on column boundaries", { at (3, 2), at (4, 2), at (4, 15), at (3, 15) } },
+        { "vertical edges inside columns", { at (3.25f, 2.5f), at (5.75f, 2.5f), at (5.75f, 15.5f), at (3.25f, 15.5f) } },
+        { "near-vertical across a boundary", { at (6.9f, 1.0f), at (7.1f, 18.0f), at (8.5f, 18.0f), at (8.3f, 1.0f) } },
+        { "steep edge ending exactly on a boundary", { at (2.0f, 3.0f), at (3.0f, 9.0f), at (1.0f, 9.0f) } },
+        { "one row each", { at (1, 1), at (2, 2), at (3, 3), at (4, 4), at (4, 5), at (1, 5) } },
+        { "a 1/256 row step", { at (5, 4), at (9, 4 + 1.0f / 256.0f), at (9, 8), at (5, 8) } },
+        { "flat edges", { at (0.5f, 5.2f), at (20.5f, 7.9f), at (20.5f, 12.1f), at (0.5f, 9.3f) } },
+        { "horizontal edges", { at (1, 6.5f), at (22, 6.5f), at (22, 7.25f), at (1, 7.25f) } },
+        { "left of the grid", { at (-5, 2), at (2.5f, 3), at (2.5f, 10), at (-5, 11) } },
+        { "right of the grid", { at (20, 2), at (30, 3), at (31, 10), at (21.5f, 11) } },
+        { "above and below the grid", { at (4.4f, -30), at (5.6f, -30), at (6.2f, 45), at (3.9f, 45) } },
+        { "a spike past the top", { at (0, 10), at (10, 10.5f), at (10.5f, -8), at (11, 10.5f), at (23, 10), at (23, 11), at (0, 11) } },
+        { "a stroke of steep steps", {} },
+    };
+
+    // A 1 px stroke of a trace jumping many rows per column, as loud high notes draw it.
+    {
+        Points trace;
+
+        for (int i = 0; i < width; ++i)
+            trace.push_back (at ((float) i, i % 2 == 0 ? 2.0f + 0.37f * (float) i : 17.0f - 0.21f * (float) i));
+
+        std::vector<scope::StrokeSection> sections;
+        scope::strokeOutline (trace, 1.0f, polygons.back().second, sections);
+    }
+
+    juce::Random random (23);
+    const float snaps[] = { 1.0f, 2.0f, 256.0f, 1.0e6f };
+
+    for (int i = 0; i < 200; ++i)
+    {
+        Points polygon;
+        const float snap = snaps[i % 4];
+        const int corners = 3 + random.nextInt (6);
+
+        for (int c = 0; c < corners; ++c)
+        {
+            // Mostly steep: x moves little from corner to corner while y moves far.
+            const float x = c == 0 || random.nextInt (4) == 0 ? -4.0f + 32.0f * random.nextFloat()
+                                                              : polygon.back().x - 1.5f + 3.0f * random.nextFloat();
+            const float y = -6.0f + 32.0f * random.nextFloat();
+            polygon.push_back ({ std::round (x * snap) / snap, top + std::round (y * snap) / snap });
+        }
+
+        polygons.emplace_back ("random", polygon);
+    }
+
+    scope::CoverageRaster raster;
+    scope_reference::CoverageRaster reference;
+    raster.setGrid (width, rows, top);
+    reference.setGrid (width, rows, top);
+    int litPixels = 0;
+
+    for (size_t i = 0; i < polygons.size(); ++i)
+    {
+        const auto& [what, polygon] = polygons[i];
+        SCOPED_TRACE (std::string (what) + " " + std::to_string (i));
+        // Every third one is added onto the levels of the one before, as a fill's halves are.
+        const bool onto = i % 3 == 2;
+        raster.addPolygon (polygon);
+        reference.addPolygon (polygon);
+        raster.resolve (onto);
+        reference.resolve (onto);
+
+        for (int x = 0; x < width; ++x)
+        {
+            ASSERT_EQ (raster.spanStart (x), reference.spanStart (x)) << "column " << x;
+            ASSERT_EQ (raster.spanEnd (x), reference.spanEnd (x)) << "column " << x;
+
+            for (int y = raster.spanStart (x); y < raster.spanEnd (x); ++y)
+            {
+                ASSERT_EQ (raster.level (x, y), reference.level (x, y)) << "column " << x << ", row " << y;
+                litPixels += raster.level (x, y) != 0 ? 1 : 0;
+            }
+        }
+    }
+
+    EXPECT_GT (litPixels, 100 * width);
+}
+
+// The looked-up blend is the framework's blend, for every coverage level, over every value a
+// channel underneath can have and over black, for opaque and fading colours, and after the
+// colour changes.
+TEST (ScopeRasterTest, LevelBlendIsBlendOverAtEveryLevel)
+{
+    scope::LevelBlend blend;
+
+    for (const juce::uint32 argb : { 0xff40c0ffu, 0xffffffffu, 0xff000000u, 0x80ff2010u, 0x01ffffffu, 0x00000000u, 0xc8123456u })
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) argb).toStdString());
+        const auto colour = juce::Colour (argb).getPixelARGB();
+        blend.setColour (colour);
+
+        for (int level = 0; level < 256; ++level)
+        {
+            for (int under = 0; under < 256; ++under)
+            {
+                juce::PixelRGB ours, theirs;
+                ours.setARGB (255, (juce::uint8) under, (juce::uint8) (255 - under), (juce::uint8) ((under * 7) & 255));
+                theirs = ours;
+                blend.apply (ours, level);
+                scope::blendOver (theirs, colour, level);
+                ASSERT_EQ (ours.getNativeARGB(), theirs.getNativeARGB()) << "level " << level << ", under " << under;
+            }
+
+            juce::PixelRGB ours, theirs;
+            ours.setARGB (255, 0, 0, 0);
+            theirs = ours;
+            blend.applyOverBlack (ours, level);
+            scope::blendOver (theirs, colour, level);
+            ASSERT_EQ (ours.getNativeARGB(), theirs.getNativeARGB()) << "level " << level << " over black";
+        }
+    }
 }
