@@ -116,6 +116,22 @@ RowColour colourForLevel (float level, const ColourRamp& ramp) noexcept;
 // above the level floor). Lets a pass skip the logarithm for the many quiet rows.
 float transparentBelow (const ColourRamp& ramp) noexcept;
 
+// colourForLevel for one ramp over the many rows of a pass, to the bit. The logarithm only
+// decides whether a level lies below, inside or above the ramp; levels a hair inside both ends
+// (0.1 %, far more than its rounding) and levels below transparentBelow are settled without it.
+class RowColourRule
+{
+public:
+    explicit RowColourRule (const ColourRamp& ramp) noexcept;
+    RowColour operator() (float level) const noexcept;
+
+private:
+    ColourRamp ramp;
+    float quietest = 0.0f;                                      // transparentBelow
+    float insideFrom = std::numeric_limits<float>::infinity();  // at and above: certainly not below the ramp
+    static constexpr float insideTo = 0.999f;                   // at and below: certainly under full scale
+};
+
 // The weights of the Lanczos kernel (a = 5) over the bins around a fractional bin position,
 // clipped to the bin arrays. The weights depend only on the fractional part of the position,
 // so they come from a table over that fraction and need no per-row caching.
