@@ -349,13 +349,6 @@ float phaseDegrees (float re, float im) noexcept
     return std::atan2 (im, re) * 57.29577791868205f;
 }
 
-float rowLevel (float left, float right) noexcept
-{
-    // 10^((20 log10 (L + R) - 82) / 20), without the round trip through decibels.
-    constexpr float minus82dB = 7.943282347e-5f;
-    return (left + right) * minus82dB;
-}
-
 float levelDecibels (float level) noexcept
 {
     if (std::isnan (level))
@@ -415,11 +408,8 @@ RowColourRule::RowColourRule (const ColourRamp& rampToUse) noexcept
         insideFrom = (float) (1.001 * std::pow (10.0, (double) bottom / 20.0));
 }
 
-RowColour RowColourRule::operator() (float level) const noexcept
+RowColour RowColourRule::onRampOrEnds (float level) const noexcept
 {
-    if (level < quietest)
-        return {};
-
     if (level >= insideFrom && level <= insideTo)
         return colourOnRamp (level, ramp);
 

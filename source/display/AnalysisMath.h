@@ -87,7 +87,12 @@ inline float weightedMagnitude (float re, float im, float slopeGain, float analy
 float phaseDegrees (float re, float im) noexcept;
 
 // Linear level of a row from its two magnitudes (the magnitudes sit 82 dB above full scale).
-float rowLevel (float left, float right) noexcept;
+inline float rowLevel (float left, float right) noexcept
+{
+    // 10^((20 log10 (L + R) - 82) / 20), without the round trip through decibels.
+    constexpr float minus82dB = 7.943282347e-5f;
+    return (left + right) * minus82dB;
+}
 
 // 20 log10 of the level, limited to -100 .. 0 dB.
 float levelDecibels (float level) noexcept;
@@ -123,9 +128,15 @@ class RowColourRule
 {
 public:
     explicit RowColourRule (const ColourRamp& ramp) noexcept;
-    RowColour operator() (float level) const noexcept;
+
+    RowColour operator() (float level) const noexcept
+    {
+        return level < quietest ? RowColour {} : onRampOrEnds (level);
+    }
 
 private:
+    RowColour onRampOrEnds (float level) const noexcept;
+
     ColourRamp ramp;
     float quietest = 0.0f;                                      // transparentBelow
     float insideFrom = std::numeric_limits<float>::infinity();  // at and above: certainly not below the ramp

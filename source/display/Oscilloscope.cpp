@@ -136,10 +136,18 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
     oscLeftWindow.resize ((size_t) length);
     oscRightWindow.resize ((size_t) length);
 
-    for (int i = 0; i < length; ++i)
+    if (best >= 0 && best + length <= scope::snapshotSize)
     {
-        oscRightWindow[(size_t) i] = scope::sampleAt (aligned, best + i);
-        oscLeftWindow[(size_t) i] = scope::sampleAt (other, best + i);
+        std::copy (aligned + best, aligned + best + length, oscRightWindow.begin());
+        std::copy (other + best, other + best + length, oscLeftWindow.begin());
+    }
+    else
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            oscRightWindow[(size_t) i] = scope::sampleAt (aligned, best + i);
+            oscLeftWindow[(size_t) i] = scope::sampleAt (other, best + i);
+        }
     }
 
     scope::resampleWindowInto (aligned, best, length, scope::shapePoints, oscReferenceShape);
