@@ -211,27 +211,58 @@ void AnalysisEngine::transform (const TransformInput& input, const RowInput& row
 //==============================================================================
 bool AnalysisEngine::prepareGeometry (RowPass& pass, float logLow, float logHigh, int rowCount)
 {
-    GeometryKey& cache = (&pass == &rows) ? rowGeometry : fineGeometry;
     const GeometryKey key { rowCount, logLow, logHigh, sampleRate, false };
 
-    if (! (key == cache))
+    if (&pass != &rows)
+        return prepareFineGeometry (pass, key);
+
+    if (! (key == rowGeometry))
     {
-        cache = key;
-        cache.valid = computeRowBinRanges (logLow, logHigh, rowCount, sampleRate, pass.ranges.data());
+        rowGeometry = key;
+        rowGeometry.valid = computeRowBinRanges (logLow, logHigh, rowCount, sampleRate, pass.ranges.data());
+        growTo (rowFrequencies, rowCount);
 
-        if (&pass == &rows)
+        for (int row = 0; row < rowCount; ++row)
         {
-            growTo (rowFrequencies, rowCount);
-
-            for (int row = 0; row < rowCount; ++row)
-            {
-                const float frequency = frequencyForRow ((float) row, (float) rowCount, logLow, logHigh);
-                rowFrequencies[(size_t) row] = std::isfinite (frequency) ? frequency : 0.0f;
-            }
+            const float frequency = frequencyForRow ((float) row, (float) rowCount, logLow, logHigh);
+            rowFrequencies[(size_t) row] = std::isfinite (frequency) ? frequency : 0.0f;
         }
     }
 
-    return cache.valid;
+    return rowGeometry.valid;
+}
+
+bool AnalysisEngine::prepareFineGeometry (RowPass& pass, const GeometryKey& key)
+{
+    ++fineGeometryUses;
+    FineGeometry* slot = &fineGeometries[0];
+
+    for (auto& kept : fineGeometries)
+    {
+        if (kept.key == key)
+        {
+            kept.lastUse = fineGeometryUses;
+
+            if (kept.key.valid)
+                std::copy_n (kept.ranges.begin(), key.rowCount, pass.ranges.begin());
+
+            return kept.key.valid;
+        }
+
+        if (kept.lastUse < slot->lastUse)
+            slot = &kept;
+    }
+
+    // The least recently used one makes room; its lists only ever grow.
+    slot->key = key;
+    slot->lastUse = fineGeometryUses;
+    growTo (slot->ranges, key.rowCount);
+    slot->key.valid = computeRowBinRanges (key.logLow, key.logHigh, key.rowCount, key.sampleRate, slot->ranges.data());
+
+    if (slot->key.valid)
+        std::copy_n (slot->ranges.begin(), key.rowCount, pass.ranges.begin());
+
+    return slot->key.valid;
 }
 
 void AnalysisEngine::findChannelPeakBins (RowPass& pass, bool leftChannel) const noexcept
@@ -241,8 +272,10 @@ void AnalysisEngine::findChannelPeakBins (RowPass& pass, bool leftChannel) const
 
     for (int row = 0; row < pass.rowCount; ++row)
     {
+        // A row of one bin or none has its peak at lo whatever the bin holds; most of the low
+        // rows and of the fine window's are such rows.
         const auto range = pass.ranges[(size_t) row];
-        bins[(size_t) row] = peakBinInRange (magnitudes, range.lo, range.hi);
+        bins[(size_t) row] = range.hi - range.lo <= 1 ? range.lo : peakBinInRange (magnitudes, range.lo, range.hi);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "AnalysisMath.h"
 #include "WorkerPool.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -162,7 +163,22 @@ private:
         }
     };
 
-    GeometryKey rowGeometry, fineGeometry;
+    GeometryKey rowGeometry;
     float fineLow = 0.0f, fineHigh = 0.0f;
+
+    // The fine window follows the readout row's peak bin, which moves among a few bins while
+    // a note holds or the pointer rests: the geometries of the last few windows are kept, and
+    // a window seen recently is copied instead of computed again (a power per row).
+    struct FineGeometry
+    {
+        GeometryKey key;
+        std::vector<RowBinRange> ranges;
+        unsigned lastUse = 0;
+    };
+
+    std::array<FineGeometry, 8> fineGeometries;
+    unsigned fineGeometryUses = 0;
+
+    bool prepareFineGeometry (RowPass& pass, const GeometryKey& key);
 };
 } // namespace analysis

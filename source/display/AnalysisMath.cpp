@@ -3,9 +3,11 @@
 #include "processor/PitchHelpers.h"
 
 #include <algorithm>
+#include <charconv>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #include <emmintrin.h>
+ #include <xmmintrin.h>
  #define MORVANE_ANALYSIS_SSE2 1
 #else
  #define MORVANE_ANALYSIS_SSE2 0
@@ -27,9 +29,35 @@ int truncateToInt (double x) noexcept
     return (int) std::clamp (std::trunc (x), (double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max());
 }
 
-juce::String withDecimals (double x, int decimals)
+// The readouts are formatted on every pass. The framework's decimal text goes through a
+// stream, and each appended unit makes another string. `std::to_chars` writes the same fixed
+// decimals (both round the exact binary value, as the C formatter does in the "C" locale),
+// whatever locale a host has set, and the unit is appended in place, so one string is made.
+juce::String withUnit (char* text, char* end, const char* unit)
 {
-    return juce::String (x, decimals);
+    while (*unit != 0)
+        *end++ = *unit++;
+
+    *end = 0;
+    return juce::String (juce::CharPointer_UTF8 (text));
+}
+
+juce::String withDecimals (double x, int decimals, const char* unit = "")
+{
+    // Room for any float's digits (the readouts only pass floats) and a short unit.
+    char text[400];
+    const auto written = std::to_chars (text, text + sizeof (text) - 16, x, std::chars_format::fixed, decimals);
+
+    if (written.ec != std::errc())
+        return juce::String (x, decimals) + unit;
+
+    return withUnit (text, written.ptr, unit);
+}
+
+juce::String wholeNumber (int x, const char* unit)
+{
+    char text[32];
+    return withUnit (text, std::to_chars (text, text + 16, x).ptr, unit);
 }
 
 // The kernel sinc (x) sinc (x / 5) at x = t - d for the nine window offsets d = -4 .. 4,
@@ -115,8 +143,29 @@ public:
         const __m128 fraction = _mm_loadu_ps (f);
         __m128 sum = _mm_setzero_ps();
 
-        for (size_t k = 0; k < (size_t) lanczosTaps; ++k)
+        // Offsets 0 .. 7 in two blocks of four: each lane's four values are loaded as a row
+        // and turned into columns, one offset per register; offset 8 is gathered alone.
+        for (size_t k = 0; k < 8; k += 4)
         {
+            __m128 a0 = _mm_loadu_ps (a[0] + k), a1 = _mm_loadu_ps (a[1] + k), a2 = _mm_loadu_ps (a[2] + k), a3 = _mm_loadu_ps (a[3] + k);
+            __m128 b0 = _mm_loadu_ps (b[0] + k), b1 = _mm_loadu_ps (b[1] + k), b2 = _mm_loadu_ps (b[2] + k), b3 = _mm_loadu_ps (b[3] + k);
+            __m128 m0 = _mm_loadu_ps (magnitudes[0] + k), m1 = _mm_loadu_ps (magnitudes[1] + k),
+                   m2 = _mm_loadu_ps (magnitudes[2] + k), m3 = _mm_loadu_ps (magnitudes[3] + k);
+            _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+            _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
+            _MM_TRANSPOSE4_PS (m0, m1, m2, m3);
+
+            const __m128 av[4] = { a0, a1, a2, a3 }, bv[4] = { b0, b1, b2, b3 }, mv[4] = { m0, m1, m2, m3 };
+
+            for (size_t i = 0; i < 4; ++i)
+            {
+                const __m128 w = _mm_add_ps (av[i], _mm_mul_ps (fraction, _mm_sub_ps (bv[i], av[i])));
+                sum = _mm_add_ps (sum, _mm_mul_ps (w, mv[i]));
+            }
+        }
+
+        {
+            const size_t k = 8;
             const __m128 av = _mm_set_ps (a[3][k], a[2][k], a[1][k], a[0][k]);
             const __m128 bv = _mm_set_ps (b[3][k], b[2][k], b[1][k], b[0][k]);
             const __m128 mv = _mm_set_ps (magnitudes[3][k], magnitudes[2][k], magnitudes[1][k], magnitudes[0][k]);
@@ -300,13 +349,6 @@ float phaseDegrees (float re, float im) noexcept
     return std::atan2 (im, re) * 57.29577791868205f;
 }
 
-float rowLevel (float left, float right) noexcept
-{
-    // 10^((20 log10 (L + R) - 82) / 20), without the round trip through decibels.
-    constexpr float minus82dB = 7.943282347e-5f;
-    return (left + right) * minus82dB;
-}
-
 float levelDecibels (float level) noexcept
 {
     if (std::isnan (level))
@@ -315,16 +357,11 @@ float levelDecibels (float level) noexcept
     return 20.0f * std::log10 (std::clamp (level, levelFloor, 1.0f));
 }
 
-RowColour colourForLevel (float level, const ColourRamp& ramp) noexcept
+namespace
 {
-    const float decibels = levelDecibels (level);
-
-    if (decibels >= 0.0f)
-        return { ramp.one[0], ramp.one[1], ramp.one[2], 255 };
-
-    if (! (decibels >= ramp.dynamicRangeDb))
-        return {};
-
+// The colour of a level that lies on the ramp, between its bottom and full scale.
+RowColour colourOnRamp (float level, const ColourRamp& ramp) noexcept
+{
     // The linear and dB ends of the range are stored separately and may disagree (a state
     // written by hand, or two parameters restored from different sessions): the blend factor
     // is kept within the ramp so that it can neither leave the colours nor become NaN.
@@ -342,6 +379,41 @@ RowColour colourForLevel (float level, const ColourRamp& ramp) noexcept
 
     return { blend (ramp.one[0], ramp.two[0]), blend (ramp.one[1], ramp.two[1]), blend (ramp.one[2], ramp.two[2]),
              (std::uint8_t) truncateToInt (alpha) };
+}
+} // namespace
+
+RowColour colourForLevel (float level, const ColourRamp& ramp) noexcept
+{
+    const float decibels = levelDecibels (level);
+
+    if (decibels >= 0.0f)
+        return { ramp.one[0], ramp.one[1], ramp.one[2], 255 };
+
+    if (! (decibels >= ramp.dynamicRangeDb))
+        return {};
+
+    return colourOnRamp (level, ramp);
+}
+
+RowColourRule::RowColourRule (const ColourRamp& rampToUse) noexcept
+    : ramp (rampToUse), quietest (transparentBelow (rampToUse))
+{
+    // 0.1 % above the bottom is 0.009 dB above it, where the logarithm's rounding cannot reach
+    // back below. Levels under the level floor read as -100 dB, which is still not below a
+    // bottom that low. A bottom that is not a number or not finite keeps every level on the
+    // full rule.
+    const float bottom = ramp.dynamicRangeDb;
+
+    if (std::isfinite (bottom))
+        insideFrom = (float) (1.001 * std::pow (10.0, (double) bottom / 20.0));
+}
+
+RowColour RowColourRule::onRampOrEnds (float level) const noexcept
+{
+    if (level >= insideFrom && level <= insideTo)
+        return colourOnRamp (level, ramp);
+
+    return colourForLevel (level, ramp);
 }
 
 float transparentBelow (const ColourRamp& ramp) noexcept
@@ -443,7 +515,7 @@ juce::String levelReadoutText (float decibels, int editorWidth, bool sidePanelVi
     const bool finite = std::isfinite (decibels);
 
     if (! narrow)
-        return finite ? withDecimals (decibels, decibels <= -100.0f ? 1 : 2) + " dB" : infinity();
+        return finite ? withDecimals (decibels, decibels <= -100.0f ? 1 : 2, " dB") : infinity();
 
     const bool belowRange = strictBelow99 ? decibels < -99.0f : decibels <= -99.0f;
 
@@ -451,9 +523,9 @@ juce::String levelReadoutText (float decibels, int editorWidth, bool sidePanelVi
         return infinity();
 
     if (editorWidth >= 360)
-        return withDecimals (decibels, 1) + " dB";
+        return withDecimals (decibels, 1, " dB");
 
-    return juce::String (truncateToInt (decibels)) + unit;
+    return wholeNumber (truncateToInt (decibels), unit);
 }
 
 juce::String frequencyReadoutText (float frequency, int editorWidth, bool sidePanelVisible)
@@ -462,32 +534,31 @@ juce::String frequencyReadoutText (float frequency, int editorWidth, bool sidePa
     const int W = editorWidth;
 
     if (! sidePanelVisible || W >= 352)
-        return withDecimals (f, (sidePanelVisible && W < 375) ? 1 : 2) + " Hz";
+        return withDecimals (f, (sidePanelVisible && W < 375) ? 1 : 2, " Hz");
 
     const bool spaced = W >= 330;
-    const juce::String kHz = spaced ? " kHz" : "kHz";
-    const juce::String Hz = spaced ? " Hz" : "Hz";
+    const char* const kHz = spaced ? " kHz" : "kHz";
+    const char* const Hz = spaced ? " Hz" : "Hz";
 
     if (W < 314)
-        return f >= 1000.0 ? juce::String (truncateToInt (f / 1000.0)) + kHz
-                           : juce::String (truncateToInt (f)) + Hz;
+        return f >= 1000.0 ? wholeNumber (truncateToInt (f / 1000.0), kHz) : wholeNumber (truncateToInt (f), Hz);
 
     if (W < 322)
     {
         if (f >= 10000.0)
-            return juce::String (truncateToInt (f / 1000.0)) + kHz;
+            return wholeNumber (truncateToInt (f / 1000.0), kHz);
         if (f >= 1000.0)
-            return withDecimals (f / 1000.0, 1) + kHz;
+            return withDecimals (f / 1000.0, 1, kHz);
         if (f >= 100.0)
-            return juce::String (truncateToInt (f)) + Hz;
-        return withDecimals (f, 1) + Hz;
+            return wholeNumber (truncateToInt (f), Hz);
+        return withDecimals (f, 1, Hz);
     }
 
     if (f >= 10000.0)
-        return withDecimals (f / 1000.0, 1) + kHz;
+        return withDecimals (f / 1000.0, 1, kHz);
     if (f >= 1000.0)
-        return withDecimals (f / 1000.0, 2) + kHz;
-    return withDecimals (f, 1) + Hz;
+        return withDecimals (f / 1000.0, 2, kHz);
+    return withDecimals (f, 1, Hz);
 }
 
 juce::String noteReadoutText (const NoteReadout& readout)
@@ -497,16 +568,24 @@ juce::String noteReadoutText (const NoteReadout& readout)
 
     if (! readout.octaveMode)
     {
-        const float cents = std::isfinite (readout.averageCents) ? readout.averageCents : 0.0f;
-        const juce::String withCents = name + " " + (cents >= 0.0f ? "+" : "") + juce::String (truncateToInt (cents));
+        // The name with its cents, made in one piece and only when it is the one shown.
+        auto withCents = [&readout]
+        {
+            const float cents = std::isfinite (readout.averageCents) ? readout.averageCents : 0.0f;
+            std::string text = readout.shownNoteName;
+            text += cents >= 0.0f ? " +" : " ";
+            char digits[16];
+            text.append (digits, std::to_chars (digits, digits + sizeof (digits), truncateToInt (cents)).ptr);
+            return juce::String (text);
+        };
 
         if (! readout.topBarShown)
-            return withCents;
+            return withCents();
 
         if (readout.sidePanelVisible && W < 438)
             return W < 408 ? juce::String() : name;
 
-        return W < 326 ? name : withCents;
+        return W < 326 ? name : withCents();
     }
 
     const float value = name.getFloatValue() + readout.averageOctaveFraction;

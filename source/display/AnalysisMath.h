@@ -87,7 +87,12 @@ inline float weightedMagnitude (float re, float im, float slopeGain, float analy
 float phaseDegrees (float re, float im) noexcept;
 
 // Linear level of a row from its two magnitudes (the magnitudes sit 82 dB above full scale).
-float rowLevel (float left, float right) noexcept;
+inline float rowLevel (float left, float right) noexcept
+{
+    // 10^((20 log10 (L + R) - 82) / 20), without the round trip through decibels.
+    constexpr float minus82dB = 7.943282347e-5f;
+    return (left + right) * minus82dB;
+}
 
 // 20 log10 of the level, limited to -100 .. 0 dB.
 float levelDecibels (float level) noexcept;
@@ -115,6 +120,28 @@ RowColour colourForLevel (float level, const ColourRamp& ramp) noexcept;
 // where no level can be ruled out that way (a range that does not lie below full scale and
 // above the level floor). Lets a pass skip the logarithm for the many quiet rows.
 float transparentBelow (const ColourRamp& ramp) noexcept;
+
+// colourForLevel for one ramp over the many rows of a pass, to the bit. The logarithm only
+// decides whether a level lies below, inside or above the ramp; levels a hair inside both ends
+// (0.1 %, far more than its rounding) and levels below transparentBelow are settled without it.
+class RowColourRule
+{
+public:
+    explicit RowColourRule (const ColourRamp& ramp) noexcept;
+
+    RowColour operator() (float level) const noexcept
+    {
+        return level < quietest ? RowColour {} : onRampOrEnds (level);
+    }
+
+private:
+    RowColour onRampOrEnds (float level) const noexcept;
+
+    ColourRamp ramp;
+    float quietest = 0.0f;                                      // transparentBelow
+    float insideFrom = std::numeric_limits<float>::infinity();  // at and above: certainly not below the ramp
+    static constexpr float insideTo = 0.999f;                   // at and below: certainly under full scale
+};
 
 // The weights of the Lanczos kernel (a = 5) over the bins around a fractional bin position,
 // clipped to the bin arrays. The weights depend only on the fractional part of the position,

@@ -77,14 +77,17 @@ void MORVANEAudioProcessorEditor::updateAnalysis()
 
     if (rowCount >= 1)
     {
+        // Filled in place: a point assembled aside and then appended went through memory
+        // twice, and its parts were written narrower than they were read back.
+        spectrumPoints.resize ((size_t) rowCount);
+
         for (int m = 0; m < rowCount; ++m)
         {
-            SpectrumPoint point;
+            auto& point = spectrumPoints[(size_t) m];
             point.frequency = analysisEngine.rowFrequency (m);
             point.valid = analysisEngine.rowValid (m);
             point.xStart = analysisEngine.spanStart (m);
             point.xEnd = analysisEngine.spanEnd (m);
-            spectrumPoints.push_back (point);
         }
 
         const auto choice = analysisEngine.chooseReadoutRow (band, y, h, rowsPerPixel);
@@ -112,7 +115,7 @@ void MORVANEAudioProcessorEditor::updateAnalysis()
             ramp.brightnessFloor = brightnessFloorValue;
         }
 
-        const float quietest = analysis::transparentBelow (ramp);
+        const analysis::RowColourRule colourOf (ramp);
 
         for (int m = 0; m < rowCount; ++m)
         {
@@ -134,7 +137,7 @@ void MORVANEAudioProcessorEditor::updateAnalysis()
                 serveSidePanelToggle();
 
             if (colourRulesApply)
-                lastRowColour = point.level < quietest ? analysis::RowColour {} : analysis::colourForLevel (point.level, ramp);
+                lastRowColour = colourOf (point.level);
 
             point.colour = juce::Colour (lastRowColour.red, lastRowColour.green, lastRowColour.blue, lastRowColour.alpha);
         }

@@ -91,11 +91,17 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
 
     auto& proc = audioProcessor;
 
+    const int length = juce::jlimit (1, scope::snapshotSize, oscWindowValue);
+
     // Only a pass with flowing audio holds the snapshot; any other shows the last copies again.
+    // The search and the windows read no further than the last candidate's window, so only that
+    // much is copied: as far as the longest window the parameter allows reaches, so that a
+    // window lengthened while no audio flows still finds the samples it would have found.
     if (proc.audioFlowing.load())
     {
-        std::copy (proc.scopeSnapshotLeft, proc.scopeSnapshotLeft + scope::snapshotSize, oscLeftCopy.begin());
-        std::copy (proc.scopeSnapshotRight, proc.scopeSnapshotRight + scope::snapshotSize, oscRightCopy.begin());
+        oscCopiedLength = juce::jmax (scope::samplesReached (length), scope::samplesReached (scope::longestWindow));
+        std::copy (proc.scopeSnapshotLeft, proc.scopeSnapshotLeft + oscCopiedLength, oscLeftCopy.begin());
+        std::copy (proc.scopeSnapshotRight, proc.scopeSnapshotRight + oscCopiedLength, oscRightCopy.begin());
         oscMidSideStale = true;
     }
 
@@ -104,7 +110,7 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
     // only when the mid/side view asks for them.
     if (oscMidSideActive && oscMidSideStale)
     {
-        for (int i = 0; i < scope::snapshotSize; ++i)
+        for (int i = 0; i < oscCopiedLength; ++i)
         {
             const float l = oscLeftCopy[(size_t) i], r = oscRightCopy[(size_t) i];
             oscMidCopy[(size_t) i] = (l + r) * 0.5f;
@@ -116,7 +122,6 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
 
     const float* aligned = oscMidSideActive ? oscMidCopy.data() : oscRightCopy.data();
     const float* other = oscMidSideActive ? oscSideCopy.data() : oscLeftCopy.data();
-    const int length = juce::jlimit (1, scope::snapshotSize, oscWindowValue);
 
     if (oscReferenceShape.empty())
     {
@@ -131,10 +136,18 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
     oscLeftWindow.resize ((size_t) length);
     oscRightWindow.resize ((size_t) length);
 
-    for (int i = 0; i < length; ++i)
+    if (best >= 0 && best + length <= scope::snapshotSize)
     {
-        oscRightWindow[(size_t) i] = scope::sampleAt (aligned, best + i);
-        oscLeftWindow[(size_t) i] = scope::sampleAt (other, best + i);
+        std::copy (aligned + best, aligned + best + length, oscRightWindow.begin());
+        std::copy (other + best, other + best + length, oscLeftWindow.begin());
+    }
+    else
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            oscRightWindow[(size_t) i] = scope::sampleAt (aligned, best + i);
+            oscLeftWindow[(size_t) i] = scope::sampleAt (other, best + i);
+        }
     }
 
     scope::resampleWindowInto (aligned, best, length, scope::shapePoints, oscReferenceShape);

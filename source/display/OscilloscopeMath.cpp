@@ -8,6 +8,15 @@
  #include <xmmintrin.h>
 #endif
 
+// Eight lanes where the processor has them, chosen at run time. Not on Windows: its x64 stack
+// is not kept aligned for the wide registers the compiler may spill there.
+#if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS && (defined(__GNUC__) || defined(__clang__)) && ! defined(_WIN32)
+ #include <immintrin.h>
+ #define MORVANE_SCOPE_AVX 1
+#else
+ #define MORVANE_SCOPE_AVX 0
+#endif
+
 namespace scope
 {
 std::vector<float> resampleWindow (const float* source, int start, int length, int n)
@@ -72,6 +81,60 @@ float pearsonCorrelation (const float* a, const float* b, int n) noexcept
 
     return correlationFromSums ((float) n, sumA, sumB, sumAB, sumA2, sumB2);
 }
+
+#if MORVANE_SCOPE_AVX
+namespace
+{
+bool processorHasAvx() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx") != 0;
+    return has;
+}
+
+// The twelve-at-a-time block of the search below, twenty-four at a time in eight-lane
+// registers: each lane adds exactly what the plain loop adds, in the same order (no fused
+// multiply-add: only the eight-lane instructions are enabled here). Returns where it stopped.
+__attribute__ ((target ("avx")))
+int sumCandidatesEightWide (const float* source, const float* reference, const int* pointOffsets, int blockEnd,
+                            int safeEnd, float* sumB, float* sumAB, float* sumB2) noexcept
+{
+    for (; blockEnd + 24 <= safeEnd; blockEnd += 24)
+    {
+        __m256 b0 = _mm256_setzero_ps(), b1 = _mm256_setzero_ps(), b2 = _mm256_setzero_ps();
+        __m256 ab0 = _mm256_setzero_ps(), ab1 = _mm256_setzero_ps(), ab2 = _mm256_setzero_ps();
+        __m256 bb0 = _mm256_setzero_ps(), bb1 = _mm256_setzero_ps(), bb2 = _mm256_setzero_ps();
+
+        for (int j = 0; j < shapePoints; ++j)
+        {
+            const __m256 a = _mm256_set1_ps (reference[j]);
+            const float* const column = source + pointOffsets[j] + blockEnd;
+            const __m256 v0 = _mm256_loadu_ps (column), v1 = _mm256_loadu_ps (column + 8), v2 = _mm256_loadu_ps (column + 16);
+            b0 = _mm256_add_ps (b0, v0);
+            b1 = _mm256_add_ps (b1, v1);
+            b2 = _mm256_add_ps (b2, v2);
+            ab0 = _mm256_add_ps (ab0, _mm256_mul_ps (a, v0));
+            ab1 = _mm256_add_ps (ab1, _mm256_mul_ps (a, v1));
+            ab2 = _mm256_add_ps (ab2, _mm256_mul_ps (a, v2));
+            bb0 = _mm256_add_ps (bb0, _mm256_mul_ps (v0, v0));
+            bb1 = _mm256_add_ps (bb1, _mm256_mul_ps (v1, v1));
+            bb2 = _mm256_add_ps (bb2, _mm256_mul_ps (v2, v2));
+        }
+
+        _mm256_storeu_ps (sumB + blockEnd, b0);
+        _mm256_storeu_ps (sumB + blockEnd + 8, b1);
+        _mm256_storeu_ps (sumB + blockEnd + 16, b2);
+        _mm256_storeu_ps (sumAB + blockEnd, ab0);
+        _mm256_storeu_ps (sumAB + blockEnd + 8, ab1);
+        _mm256_storeu_ps (sumAB + blockEnd + 16, ab2);
+        _mm256_storeu_ps (sumB2 + blockEnd, bb0);
+        _mm256_storeu_ps (sumB2 + blockEnd + 8, bb1);
+        _mm256_storeu_ps (sumB2 + blockEnd + 16, bb2);
+    }
+
+    return blockEnd;
+}
+} // namespace
+#endif
 
 int candidateCount (int length) noexcept
 {
@@ -149,6 +212,11 @@ void AlignmentSearch::resampleCandidateWindows (int first, int end, TaskResult& 
     float* const sumB2 = candidateSquares.data();
 
     int blockEnd = first;
+
+   #if MORVANE_SCOPE_AVX
+    if (processorHasAvx())
+        blockEnd = sumCandidatesEightWide (source, reference, pointOffsets, blockEnd, safeEnd, sumB, sumAB, sumB2);
+   #endif
 
    #if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
     // Twelve consecutive candidates at a time keep their sums in registers over all the
@@ -235,6 +303,56 @@ void AlignmentSearch::resampleCandidateWindows (int first, int end, TaskResult& 
     }
 }
 
+namespace
+{
+struct Extremes
+{
+    float lo, hi;
+};
+
+// The smallest and largest of values[first .. end - 1], as jmin and jmax taken in order from
+// the first value give them: a first value that is not a number stays, later ones never win.
+Extremes columnExtremes (const float* values, int first, int end) noexcept
+{
+    float lo = values[first], hi = values[first];
+    int s = first + 1;
+
+   #if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
+    // Four running extremes, each starting from the first value and taking its values with the
+    // same comparison as jmin and jmax (min (v, lo) is v < lo ? v : lo), then combined. The
+    // value found is the same; of a +0 and a -0 either may be kept, which the midpoint cannot
+    // show: it is 0 either way unless both extremes are zeros, and a trace point's y is then
+    // its centre, which is never -0, minus a zero: the same bits whatever the zero's sign.
+    if (end - s >= 8)
+    {
+        __m128 low = _mm_set1_ps (lo), high = low;
+
+        for (; s + 4 <= end; s += 4)
+        {
+            const __m128 v = _mm_loadu_ps (values + s);
+            low = _mm_min_ps (v, low);
+            high = _mm_max_ps (v, high);
+        }
+
+        low = _mm_min_ps (_mm_movehl_ps (low, low), low);
+        high = _mm_max_ps (_mm_movehl_ps (high, high), high);
+        low = _mm_min_ss (_mm_shuffle_ps (low, low, _MM_SHUFFLE (1, 1, 1, 1)), low);
+        high = _mm_max_ss (_mm_shuffle_ps (high, high, _MM_SHUFFLE (1, 1, 1, 1)), high);
+        lo = _mm_cvtss_f32 (low);
+        hi = _mm_cvtss_f32 (high);
+    }
+   #endif
+
+    for (; s < end; ++s)
+    {
+        lo = juce::jmin (lo, values[s]);
+        hi = juce::jmax (hi, values[s]);
+    }
+
+    return { lo, hi };
+}
+} // namespace
+
 float buildTracePoints (const float* values, int count, int columns, float x0, float width, float centre,
                         float amplitude, std::vector<juce::Point<float>>& points)
 {
@@ -271,15 +389,8 @@ float buildTracePoints (const float* values, int count, int columns, float x0, f
 
         if (first < end)
         {
-            float lo = values[first], hi = values[first];
-
-            for (int s = first + 1; s < end; ++s)
-            {
-                lo = juce::jmin (lo, values[s]);
-                hi = juce::jmax (hi, values[s]);
-            }
-
-            value = (lo + hi) * 0.5f;
+            const auto extremes = columnExtremes (values, first, end);
+            value = (extremes.lo + extremes.hi) * 0.5f;
         }
 
         add (x0 + (float) i / (float) columns * width, value);

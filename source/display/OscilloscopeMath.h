@@ -30,6 +30,16 @@ float pearsonCorrelation (const float* a, const float* b, int n) noexcept;
 // The number of start offsets tried for a window of `length` samples.
 int candidateCount (int length) noexcept;
 
+// The longest window the window-length parameter allows.
+constexpr int longestWindow = 8192;
+
+// How many samples from the snapshot's start the search and the windows may read for a
+// window of `length`: the last candidate's window, with one to spare.
+inline int samplesReached (int length) noexcept
+{
+    return juce::jlimit (0, snapshotSize, candidateCount (length) + length);
+}
+
 // The sample at `index`, or 0 outside the snapshot.
 inline float sampleAt (const float* source, int index) noexcept
 {

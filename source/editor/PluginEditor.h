@@ -128,6 +128,10 @@ public:
     }
     juce::Point<int> desktopPointer();
     bool desktopShiftDown();
+
+    // Tick, round 4
+    // How much of each scope snapshot the last pass with flowing audio copied.
+    int oscCopiedLength = 16384;
     float frequencyForRow (float row, float rowCount) const;
     void drawFrequencyLabels (juce::Graphics& g, juce::Rectangle<int> area);
     void drawLcrLabels (juce::Graphics& g, juce::Rectangle<int> area);

@@ -3,6 +3,8 @@
 #include "display/OscilloscopeMath.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <vector>
 
@@ -39,6 +41,66 @@ int bestOffsetOneByOne (const std::vector<float>& source, int length, const std:
     }
 
     return best;
+}
+
+// Trace points as they were built before the column extremes went four at a time.
+float buildTracePointsAsBefore (const float* values, int count, int columns, float x0, float width, float centre,
+                                float amplitude, std::vector<juce::Point<float>>& points)
+{
+    points.clear();
+    float largest = 0.0f;
+
+    auto add = [&] (float x, float value)
+    {
+        const float y = centre - amplitude * value * 0.5f;
+        largest = juce::jmax (largest, std::abs (y - centre));
+        points.push_back ({ x, y });
+    };
+
+    if (count <= 0 || columns <= 0)
+        return largest;
+
+    if (count < columns)
+    {
+        const float spacing = count > 1 ? width / (float) (count - 1) : 0.0f;
+
+        for (int i = 0; i < count; ++i)
+            add (x0 + (float) i * spacing, values[i]);
+
+        return largest;
+    }
+
+    const int perColumn = count / columns;
+
+    for (int i = 0; i < columns; ++i)
+    {
+        const int first = i * perColumn, end = juce::jmin ((i + 1) * perColumn, count);
+        float value = 0.0f;
+
+        if (first < end)
+        {
+            float lo = values[first], hi = values[first];
+
+            for (int s = first + 1; s < end; ++s)
+            {
+                lo = juce::jmin (lo, values[s]);
+                hi = juce::jmax (hi, values[s]);
+            }
+
+            value = (lo + hi) * 0.5f;
+        }
+
+        add (x0 + (float) i / (float) columns * width, value);
+    }
+
+    return largest;
+}
+
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t u;
+    std::memcpy (&u, &x, sizeof u);
+    return u;
 }
 } // namespace
 
@@ -184,6 +246,83 @@ TEST (OscilloscopeMath, TracePointsPerColumnOrPerSample)
     scope::buildTracePoints (values.data(), 1, 100, 0.0f, 200.0f, 50.0f, 80.0f, points);
     ASSERT_EQ (points.size(), 1u);
     EXPECT_TRUE (std::isfinite (points[0].x));
+}
+
+// Columns of every width the window lengths and sizes give, over windows with runs of zeros
+// of both signs (where either zero may come out as an extreme), values that are not numbers
+// at a column's start and inside it, infinities and clipped stretches: the same points to
+// the bit as the one-value-at-a-time form, for centres and amplitudes of any sign.
+TEST (OscilloscopeMath, TracePointsAreUnchangedToTheBit)
+{
+    std::mt19937 random (17);
+    std::uniform_real_distribution<float> value (-1.5f, 1.5f);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<float> window (8192);
+
+    for (int round = 0; round < 40; ++round)
+    {
+        for (size_t i = 0; i < window.size(); ++i)
+        {
+            const auto r = random() % 100;
+            window[i] = r < 30 ? ((random() & 1) != 0 ? 0.0f : -0.0f)
+                      : r < 32 ? nan
+                      : r < 33 ? ((random() & 1) != 0 ? inf : -inf)
+                      : r < 40 ? 1.0f
+                               : value (random);
+        }
+
+        // Long silent stretches, where every extreme of a column is a zero.
+        std::fill (window.begin() + 1000, window.begin() + 3000, -0.0f);
+        window[1500] = 0.0f;
+
+        const int count = std::vector<int> { 512, 713, 1111, 3000, 8192 }[(size_t) (round % 5)];
+        const int columns = std::vector<int> { 100, 337, 713, 714, 1920, 13 }[(size_t) (round % 6)];
+        const float centre = std::vector<float> { 550.0f, 0.0f, 12.5f, -3.0f }[(size_t) (round % 4)];
+        const float amplitude = std::vector<float> { 95.0f, -4.0f, 0.0f }[(size_t) (round % 3)];
+
+        std::vector<juce::Point<float>> now, before;
+        const float largest = scope::buildTracePoints (window.data(), count, columns, 0.0f, 713.0f, centre, amplitude, now);
+        const float largestBefore = buildTracePointsAsBefore (window.data(), count, columns, 0.0f, 713.0f, centre, amplitude,
+                                                             before);
+        SCOPED_TRACE (std::to_string (count) + " values over " + std::to_string (columns) + " columns");
+        ASSERT_EQ (bitsOf (largest), bitsOf (largestBefore));
+        ASSERT_EQ (now.size(), before.size());
+
+        for (size_t i = 0; i < now.size(); ++i)
+        {
+            ASSERT_EQ (bitsOf (now[i].x), bitsOf (before[i].x)) << i;
+            ASSERT_EQ (bitsOf (now[i].y), bitsOf (before[i].y)) << i;
+        }
+    }
+}
+
+// The scope copies only the start of each snapshot: whatever lies past samplesReached for
+// the longest window must not change the offset the search picks, for any window length.
+TEST (OscilloscopeMath, SearchReadsNoFurtherThanItsReach)
+{
+    scope::AlignmentSearch search;
+    const auto source = noise (31);
+
+    for (int length : { 1, 2, 512, 1000, 4096, scope::longestWindow, 12000, scope::snapshotSize })
+    {
+        const int reach = scope::samplesReached (length);
+        ASSERT_LE (reach, scope::snapshotSize);
+
+        auto poisoned = source;
+        std::fill (poisoned.begin() + reach, poisoned.end(), std::numeric_limits<float>::quiet_NaN());
+
+        for (int start : { 0, 77, 900 })
+        {
+            const auto reference = scope::resampleWindow (source.data(), start, length, scope::shapePoints);
+            const int best = search.findBestOffset (source.data(), length, reference, nullptr);
+            EXPECT_EQ (search.findBestOffset (poisoned.data(), length, reference, nullptr), best) << length << " " << start;
+
+            // The window drawn from the winner lies inside the reach as well.
+            EXPECT_LE (best + length, reach) << length;
+        }
+    }
+
+    EXPECT_GE (scope::samplesReached (scope::longestWindow), scope::samplesReached (512));
 }
 
 TEST (OscilloscopeMath, PeakMarkersOnTheSpan)

@@ -14,9 +14,10 @@
 // swells, a pause of silence and a change of voices, while the setup moves the cursor, the
 // readout mode, the histories' length, the window and the colours between ticks. Every tick
 // leaves one line that names everything the tick produced: each point (span, level, colour,
-// validity, frequency), each row's magnitudes and peak frequency (as hashes of their bits), the
-// readout row, the readout texts, note and averages, and where the labels went. Two sessions
-// that print the same lines produced the same display.
+// validity, frequency), each row's magnitudes and peak frequency, the oscilloscope's trace
+// points, windows and reference shape (as hashes of their bits), the readout row, the readout
+// texts, note and averages, and where the labels went. Two sessions that print the same lines
+// produced the same display.
 namespace ticksession
 {
 constexpr double sampleRate = 48000.0;
@@ -99,7 +100,7 @@ using Setup = std::function<void (MORVANEAudioProcessorEditor&, int tick, TickPl
 
 inline std::string describeTick (const MORVANEAudioProcessorEditor& e, int tick)
 {
-    Hash points, rows;
+    Hash points, rows, trace;
 
     for (const auto& p : e.spectrumPoints)
     {
@@ -120,6 +121,23 @@ inline std::string describeTick (const MORVANEAudioProcessorEditor& e, int tick)
         rows.add (r.peakFrequencies[(size_t) m]);
     }
 
+    // The oscilloscope's trace points, the windows they came from and the shape the next search
+    // looks for.
+    for (const auto* list : { &e.leftTracePoints, &e.rightTracePoints })
+        for (const auto& p : *list)
+        {
+            trace.add (p.x);
+            trace.add (p.y);
+        }
+
+    for (const auto* list : { &e.oscLeftWindow, &e.oscRightWindow, &e.oscReferenceShape })
+        for (auto v : *list)
+            trace.add (v);
+
+    trace.add (e.leftTraceVisible);
+    trace.add (e.rightTraceVisible);
+    trace.add (e.oscLeftLouder);
+
     auto bits = [] (float x)
     {
         std::uint32_t u;
@@ -137,7 +155,8 @@ inline std::string describeTick (const MORVANEAudioProcessorEditor& e, int tick)
          << " " << e.levelReadoutLabel.getBounds().toString() << " " << e.noteReadoutLabel.getBounds().toString()
          << " a " << e.readoutAlpha << "/" << e.readoutAlphaTarget << " vis "
          << e.frequencyReadoutLabel.isVisible() << e.levelReadoutLabel.isVisible() << e.noteReadoutLabel.isVisible()
-         << " flow " << e.audioProcessor.audioFlowing.load();
+         << " flow " << e.audioProcessor.audioFlowing.load() << " scope " << e.leftTracePoints.size() << "/"
+         << e.rightTracePoints.size() << ":" << std::hex << trace.value() << std::dec;
     return line.str();
 }
 

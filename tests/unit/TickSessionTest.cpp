@@ -120,6 +120,23 @@ std::vector<NamedSetup> sessions()
               if (tick == 240) e.exitFullscreenRequested = true;
               if (tick == 260) e.sidePanelToggleRequested = true;
           } },
+        { "scope looks and windows", 714, 595, 300,
+          [] (MORVANEAudioProcessorEditor& e, int tick, TickPlan& plan)
+          {
+              audioScript (tick, plan);
+
+              if (tick == 40) e.oscMidSideActive = true;
+              if (tick == 80) e.oscNormalized = true;
+              if (tick == 100) e.oscChannelSeparated = ! e.oscChannelSeparated;
+              if (tick == 120) e.oscWindowValue = 512;
+              if (tick == 140) e.oscMidSideActive = false;
+              if (tick == 160) e.oscWindowValue = 3000;
+              // A longer window while no audio flows reads further into the last copies.
+              if (tick == 190) e.oscWindowValue = 8192;
+              if (tick == 200) e.oscMidSideActive = true;
+              if (tick == 210) e.oscNormalized = false;
+              if (tick == 250) e.oscWindowValue = 1111;
+          } },
     };
 }
 } // namespace

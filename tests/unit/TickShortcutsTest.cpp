@@ -3,6 +3,8 @@
 #include "display/AnalysisMath.h"
 #include "processor/PitchHelpers.h"
 
+#include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -138,6 +140,67 @@ juce::String levelReadoutTextAsBefore (float decibels, int editorWidth, bool sid
 
     return juce::String ((int) std::trunc (decibels)) + unit;
 }
+
+// The texts as the framework formatted them, unit by unit.
+juce::String frequencyReadoutTextAsBefore (float frequency, int editorWidth, bool sidePanelVisible)
+{
+    auto decimals = [] (double x, int places) { return juce::String (x, places); };
+    auto whole = [] (double x) { return juce::String ((int) std::clamp (std::trunc (x), -2147483648.0, 2147483647.0)); };
+    const double f = std::isfinite (frequency) ? (double) frequency : 0.0;
+    const int W = editorWidth;
+
+    if (! sidePanelVisible || W >= 352)
+        return decimals (f, (sidePanelVisible && W < 375) ? 1 : 2) + " Hz";
+
+    const juce::String kHz = W >= 330 ? " kHz" : "kHz";
+    const juce::String Hz = W >= 330 ? " Hz" : "Hz";
+
+    if (W < 314)
+        return f >= 1000.0 ? whole (f / 1000.0) + kHz : whole (f) + Hz;
+
+    if (W < 322)
+    {
+        if (f >= 10000.0) return whole (f / 1000.0) + kHz;
+        if (f >= 1000.0) return decimals (f / 1000.0, 1) + kHz;
+        if (f >= 100.0) return whole (f) + Hz;
+        return decimals (f, 1) + Hz;
+    }
+
+    if (f >= 10000.0) return decimals (f / 1000.0, 1) + kHz;
+    if (f >= 1000.0) return decimals (f / 1000.0, 2) + kHz;
+    return decimals (f, 1) + Hz;
+}
+
+// Values the readouts meet, the roundings' halfway points, and the odd ones.
+std::vector<float> readoutValues (float scale)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values { 0.0f, -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 0.005f, 0.015f, 0.025f,
+                                0.125f, 0.375f, 0.05f, 0.95f, 9.995f, 99.995f, 999.95f, 999.995f, 9999.95f, 1.0e-30f,
+                                3.0e38f, -3.0e38f, 1.0e6f, std::numeric_limits<float>::denorm_min() };
+
+    for (float v : std::vector<float> (values))
+        values.push_back (-v);
+
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+
+    for (int i = 0; i < 20000; ++i)
+        values.push_back (uniform (random) * scale * (i % 3 == 0 ? 0.01f : 1.0f));
+
+    // Values that print as a five at the rounding place, on both sides of it.
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float half = (float) ((double) (i - 1000) * scale / 1000.0 + 0.005);
+        values.push_back (half);
+        values.push_back (std::nextafter (half, inf));
+        values.push_back (std::nextafter (half, -inf));
+    }
+
+    return values;
+}
+
+const int readoutWidths[] = { 300, 313, 314, 321, 322, 329, 330, 345, 351, 352, 359, 360, 374, 375, 714 };
 } // namespace
 
 TEST (TickShortcuts, MostFrequentNameMatchesCountingInAMap)
@@ -223,6 +286,133 @@ TEST (TickShortcuts, LevelTextIsUnchanged)
                     EXPECT_EQ (analysis::levelReadoutText (decibels, width, panel, strict),
                                levelReadoutTextAsBefore (decibels, width, panel, strict))
                         << decibels << " " << width << " " << panel << " " << strict;
+}
+
+// The texts are written without the framework's stream now: the same characters for the
+// readouts' values, their halfway cases and the values that are not numbers, at every width.
+// The "C" formatter would follow a locale a host sets; a German one must not give a comma.
+TEST (TickShortcuts, ReadoutTextsAreUnchangedWhateverTheLocale)
+{
+    const auto decibels = readoutValues (120.0f);
+    const auto frequencies = readoutValues (24000.0f);
+    const std::string oldLocale = std::setlocale (LC_NUMERIC, nullptr);
+    const bool commaLocale = std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+
+    for (int pass = 0; pass < (commaLocale ? 2 : 1); ++pass)
+    {
+        if (pass == 1)
+        {
+            ASSERT_EQ (std::localeconv()->decimal_point[0], ',');
+        }
+
+        for (int width : readoutWidths)
+        {
+            for (bool panel : { false, true })
+            {
+                // Levels in dB lie within a few hundred of 0; the reference's whole-number
+                // conversion is only defined within the integers.
+                for (float d : decibels)
+                {
+                    if (std::abs (d) > 1.0e6f)
+                        continue;
+
+                    for (bool strict : { false, true })
+                        ASSERT_EQ (analysis::levelReadoutText (d, width, panel, strict),
+                                   levelReadoutTextAsBefore (d, width, panel, strict))
+                            << d << " dB at " << width << " " << panel << " " << strict;
+                }
+
+                for (float f : frequencies)
+                    ASSERT_EQ (analysis::frequencyReadoutText (f, width, panel),
+                               frequencyReadoutTextAsBefore (f, width, panel))
+                        << f << " Hz at " << width << " " << panel;
+            }
+        }
+
+        // The note with its cents, as the framework's strings joined them.
+        for (float cents : readoutValues (60.0f))
+        {
+            for (const char* name : { "A#4", "C-1", "" })
+            {
+                analysis::NoteReadout note;
+                note.topBarShown = false;
+                note.shownNoteName = name;
+                note.averageCents = cents;
+                const float shown = std::isfinite (cents) ? cents : 0.0f;
+                const int whole = (int) std::clamp (std::trunc ((double) shown), -2147483648.0, 2147483647.0);
+                ASSERT_EQ (analysis::noteReadoutText (note),
+                           juce::String (name) + " " + (shown >= 0.0f ? "+" : "") + juce::String (whole))
+                    << cents;
+            }
+        }
+
+        // The octave readout's two-decimal form.
+        for (float fraction : readoutValues (1.0f))
+        {
+            analysis::NoteReadout note;
+            note.octaveMode = true;
+            note.sidePanelVisible = true;
+            note.editorWidth = 430;
+            note.shownNoteName = "4";
+            note.averageOctaveFraction = fraction;
+            ASSERT_EQ (analysis::noteReadoutText (note), juce::String (4.0f + fraction, 2)) << fraction;
+        }
+
+        std::setlocale (LC_NUMERIC, "C");
+    }
+
+    std::setlocale (LC_NUMERIC, oldLocale.c_str());
+}
+
+// The pass settles most rows' colours without the logarithm: every level, near both ends of
+// the ramp and away from them, gets exactly the colour of the full rule, for ramps of every
+// kind, including ends that disagree, lie outside the level range or are not numbers.
+TEST (TickShortcuts, RowColourRuleMatchesTheFullRule)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float bottoms[] = { -51.0f, -60.0f, -34.0f, -99.95f, -100.0f, -120.0f, -0.0f, -0.001f, 0.0f, 3.0f,
+                              -inf, inf, nan, -1000.0f };
+    const float brightness[] = { 0.5f, 0.25f, 0.7f, 1.0f, 0.0f };
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+    for (float bottom : bottoms)
+    {
+        for (float floorExponent : brightness)
+        {
+            analysis::ColourRamp ramp;
+            ramp.one = { 250, 40, 200 };
+            ramp.two = { 10, 180, 90 };
+            ramp.dynamicRangeDb = bottom;
+            // The linear end usually agrees with the dB end, sometimes not.
+            ramp.dynamicRange = floorExponent == 0.7f ? 0.02f : std::pow (10.0f, bottom / 20.0f);
+            ramp.brightnessFloor = floorExponent;
+
+            const analysis::RowColourRule rule (ramp);
+            std::vector<float> levels { 0.0f, -0.0f, -1.0f, 1.0f, 8.0f, inf, nan, analysis::levelFloor, 0.999f,
+                                        std::nextafter (0.999f, 1.0f), std::nextafter (1.0f, 0.0f) };
+
+            for (float edge : { std::pow (10.0f, bottom / 20.0f), (float) (1.001 * std::pow (10.0, bottom / 20.0)),
+                                analysis::transparentBelow (ramp), analysis::levelFloor })
+            {
+                float up = edge, down = edge;
+
+                for (int i = 0; i < 200; ++i)
+                {
+                    levels.push_back (up = std::nextafter (up, inf));
+                    levels.push_back (down = std::nextafter (down, -inf));
+                }
+            }
+
+            for (int i = 0; i < 20000; ++i)
+                levels.push_back (std::pow (10.0f, -6.0f * unit (random)) * (i % 50 == 0 ? 2.0f : 1.0f));
+
+            for (float level : levels)
+                ASSERT_EQ (rule (level), analysis::colourForLevel (level, ramp))
+                    << "level " << level << ", ramp from " << bottom << " dB, exponent " << floorExponent;
+        }
+    }
 }
 
 TEST (TickShortcuts, LanczosInOneStepMatchesTheWindowToTheBit)
