@@ -15,24 +15,21 @@ namespace
 using benchsignal::blockSize;
 using benchsignal::sampleRate;
 
-// A few harmonic voices across the stereo field, so each row's peak moves between columns.
-std::pair<double, double> chordAt (long long sample)
+// Five voices a fifth apart, each wandering across the stereo field at its own slow rate, so
+// the rows' peaks move between columns and the strip's colours change from paint to paint.
+std::pair<double, double> wanderingAt (long long sample)
 {
     const double twoPi = 6.283185307179586;
-    const double fundamentals[] = { 55.0, 110.0, 220.0, 329.63, 440.0, 659.25, 880.0 };
-    constexpr int numVoices = (int) std::size (fundamentals);
+    const double t = (double) sample / sampleRate;
     double l = 0.0, r = 0.0;
 
-    for (int v = 0; v < numVoices; ++v)
+    for (int v = 0; v < 5; ++v)
     {
-        const double pan = (double) v / (double) (numVoices - 1);
-
-        for (int h = 1; h <= 6; ++h)
-        {
-            const double s = std::sin (twoPi * fundamentals[v] * h * (double) sample / sampleRate + v + h) * 0.08 / h;
-            l += s * (1.0 - pan);
-            r += s * pan;
-        }
+        const double frequency = 82.5 * std::pow (1.5, v);
+        const double pan = 0.5 + 0.5 * std::sin (twoPi * (0.2 + 0.07 * v) * t);
+        const double s = 0.15 * std::sin (twoPi * frequency * t);
+        l += s * (1.0 - pan);
+        r += s * pan;
     }
 
     return std::pair (l, r);
@@ -60,18 +57,19 @@ struct MatrixWindow
         }
     }
 
+    // One block and one timer tick, as a host does between paints.
     void advance()
     {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        signal.render (buffer);
-        processor.processBlock (buffer, midi);
+        signal.render (block);
+        processor.processBlock (block, noMidi);
         editor->timerCallback (1);
     }
 
     MORVANEAudioProcessor processor;
     std::unique_ptr<MORVANEAudioProcessorEditor> editor;
-    benchsignal::Stream signal { chordAt, 3 };
+    benchsignal::Stream signal { wanderingAt, 3 };
+    juce::AudioBuffer<float> block { 2, blockSize };
+    juce::MidiBuffer noMidi;
     juce::Image image;
 };
 

@@ -1,4 +1,5 @@
 #include "MatrixTestSupport.h"
+#include "PixelCompare.h"
 
 #include <cmath>
 #include <functional>
@@ -418,29 +419,6 @@ void fillStripWithTheWholeClip (juce::Graphics& g, const matrix::MergedBatches& 
         }
     }
 }
-
-juce::Image noisyImage (int width, int height)
-{
-    juce::Image image (juce::Image::RGB, width, height, false);
-    juce::Random random (29);
-
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
-
-    return image;
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-    return differing;
-}
 } // namespace
 
 // Over a table of window sizes, row and column counts and panel widths (whole and half-pixel
@@ -482,7 +460,7 @@ TEST_F (MatrixViewTest, StripCellsComeOutAsWhenFilledWithTheWholeWindowAsClip)
 
         ASSERT_GT (cells, 5);
 
-        auto before = noisyImage (c.width, c.height), after = before.createCopy();
+        auto before = pixelcompare::noise (c.width, c.height, 29), after = before.createCopy();
 
         {
             juce::Graphics g (before);
@@ -495,6 +473,6 @@ TEST_F (MatrixViewTest, StripCellsComeOutAsWhenFilledWithTheWholeWindowAsClip)
             editor->drawSidePanelStrip (g);
         }
 
-        EXPECT_EQ (differingPixels (before, after), 0);
+        EXPECT_EQ (pixelcompare::differing (before, after), 0);
     }
 }

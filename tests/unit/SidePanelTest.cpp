@@ -1,4 +1,5 @@
 #include "MatrixTestSupport.h"
+#include "PixelCompare.h"
 
 #include <functional>
 
@@ -275,13 +276,7 @@ TEST_F (SidePanelTest, TheLegendCapComesOutAsWhenFilledWithTheWholeWindowAsClip)
         editor->colourTwoRgb = { 10, 10, 200 };
         editor->gradientImagesBuilt = false;
 
-        juce::Image noise (juce::Image::RGB, c.width, c.height, false);
-        juce::Random random (41);
-
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                noise.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
-
+        const auto noise = pixelcompare::noise (c.width, c.height, 41);
         auto drawn = noise.createCopy();
         {
             juce::Graphics g (drawn);
@@ -299,12 +294,6 @@ TEST_F (SidePanelTest, TheLegendCapComesOutAsWhenFilledWithTheWholeWindowAsClip)
             g.drawImageAt (editor->levelLegendImage, (int) (lx - 1.0f), (int) ly);
         }
 
-        int differing = 0;
-
-        for (int y = (int) ly - 8; y < (int) ly + 8; ++y)
-            for (int x = 0; x < c.width; ++x)
-                differing += drawn.getPixelAt (x, y) != reference.getPixelAt (x, y) ? 1 : 0;
-
-        EXPECT_EQ (differing, 0);
+        EXPECT_EQ (pixelcompare::differing (drawn, reference, { (int) ly - 8, (int) ly + 8 }), 0);
     }
 }
