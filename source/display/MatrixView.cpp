@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "MeterMath.h"
 
 #include <cmath>
 #include <numeric>
@@ -532,8 +533,11 @@ void MORVANEAudioProcessorEditor::drawSidePanelStrip (juce::Graphics& g)
             const auto w = area.getWidth();
             const auto h = area.getHeight();
 
+            // The framework sizes a path's coverage table to the whole clip: narrowed to the
+            // rows around this cell, the table is a few rows high and gives the same pixels.
             if (w > 4.0f && h > 4.0f)
-                g.fillRoundedRectangle (area, juce::jmax (w, h) / 6.0f / (h / w));
+                meters::drawWithinRows (g, meters::rowAbove (area.getY()), meters::rowBelow (area.getBottom()),
+                                        [&] { g.fillRoundedRectangle (area, juce::jmax (w, h) / 6.0f / (h / w)); });
             else
                 fillCellArea (g, area);
         }

@@ -71,6 +71,7 @@ float peakTextLift (float over, float room) noexcept;
 // first narrowed to rows `top`..`bottom` - 1, around the shapes that `draw` fills, the same
 // coverage comes out of a table a few rows high, so the pixels are the same. Under a scaling
 // transform the clip is left alone (the rows would have to be mapped to device pixels).
+// The side panel's rounded strip cells and the legend's cap are filled the same way.
 // g's state, its colour included, is as before once `draw` returns: callers set the colour
 // that should follow again.
 template <typename Draw>

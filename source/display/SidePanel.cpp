@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "MeterMath.h"
 
 #include <cmath>
 #include <optional>
@@ -175,8 +176,11 @@ void MORVANEAudioProcessorEditor::drawSidePanelIconsAndLegend (juce::Graphics& g
         if (! gradientImagesBuilt)
             rebuildGradientImages();
 
+        // Narrowed to its rows, the cap's coverage table is a few rows high instead of the
+        // window's height; the pixels are the same.
         g.setColour (editormath::opaqueColour (colourOneRgb));
-        g.fillRoundedRectangle (lx - 1.0f, ly - 4.0f, 14.0f, 8.0f, 4.0f);
+        meters::drawWithinRows (g, meters::rowAbove (ly - 4.0f), meters::rowBelow (ly + 4.0f),
+                                [&] { g.fillRoundedRectangle (lx - 1.0f, ly - 4.0f, 14.0f, 8.0f, 4.0f); });
         g.setColour (juce::Colours::black);
         g.fillRect (lx - 1.0f, ly, 14.0f, 4.0f);
 

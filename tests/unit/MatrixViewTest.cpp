@@ -1,4 +1,5 @@
 #include "MatrixTestSupport.h"
+#include "PixelCompare.h"
 
 #include <cmath>
 #include <functional>
@@ -393,4 +394,85 @@ TEST_F (MatrixViewTest, ASettledMatrixRestsAtZeroAndDrawsOnlyItsGrid)
     for (const auto& [row, column, expected] : { std::tuple { 1, 6, 0x20 }, std::tuple { 1, 3, 0 }, std::tuple { 5, 3, 0x20 } })
         EXPECT_NEAR (brightness (image.getPixelAt (centreOf (row, column).x, centreOf (row, column).y)), expected, 1)
             << row << ", " << column;
+}
+
+namespace
+{
+// The strip as it used to be filled: each rounded cell with the whole window as the clip.
+void fillStripWithTheWholeClip (juce::Graphics& g, const matrix::MergedBatches& strip)
+{
+    for (const auto& batch : strip.getBatches())
+    {
+        g.setColour (batch.colour);
+
+        for (int i = batch.begin; i < batch.end; ++i)
+        {
+            const auto& area = strip.areas()[i];
+            const auto w = area.getWidth(), h = area.getHeight();
+
+            if (w > 4.0f && h > 4.0f)
+                g.fillRoundedRectangle (area, juce::jmax (w, h) / 6.0f / (h / w));
+            else if (matrix::hasWholePixelCorners (area))
+                g.fillRect ((int) area.getX(), (int) area.getY(), (int) area.getWidth(), (int) area.getHeight());
+            else
+                g.fillRect (area);
+        }
+    }
+}
+} // namespace
+
+// Over a table of window sizes, row and column counts and panel widths (whole and half-pixel
+// strip edges, cells from 1 to dozens of pixels high, rounded and plain), the strip drawn over
+// noise must be pixel for pixel what filling each cell with the whole window as clip gave.
+TEST_F (MatrixViewTest, StripCellsComeOutAsWhenFilledWithTheWholeWindowAsClip)
+{
+    struct Case
+    {
+        int width, height, rows, columns, panelWidth;
+    };
+
+    const Case cases[] = {
+        { 714, 595, 50, 27, 120 },   { 1920, 1080, 90, 49, 120 }, { 1920, 1080, 10, 5, 150 },
+        { 900, 700, 30, 11, 133 },   { 640, 480, 100, 25, 97 },   { 714, 595, 200, 7, 121 },
+        { 1200, 900, 20, 9, 118 },
+    };
+
+    setParameter ("gridLines", true);
+    setParameter ("currentGridLinesAlpha", 0.6f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + ", " + juce::String (c.rows)
+                      + " rows, panel " + juce::String (c.panelWidth));
+        editor->setSize (c.width, c.height);
+        editor->numRowsValue = c.rows;
+        editor->numColumnsValue = c.columns;
+        editor->sidePanelWidth = c.panelWidth;
+        showSidePanel();
+        analyse ({ { 60.0, 0.5, 0.1 }, { 440.0, 0.3, 0.5 }, { 2500.0, 0.5, 0.5 }, { 9000.0, 0.1, 0.4 } });
+        renderMatrix();
+
+        const auto& pass = editor->matrixPass;
+        int cells = 0;
+
+        for (const auto& batch : pass.mergedStrip.getBatches())
+            cells += batch.end - batch.begin;
+
+        ASSERT_GT (cells, 5);
+
+        auto before = pixelcompare::noise (c.width, c.height, 29), after = before.createCopy();
+
+        {
+            juce::Graphics g (before);
+            editor->fillBatches (g, pass.mergedStripGrid, pass.gridAlpha);
+            fillStripWithTheWholeClip (g, pass.mergedStrip);
+        }
+
+        {
+            juce::Graphics g (after);
+            editor->drawSidePanelStrip (g);
+        }
+
+        EXPECT_EQ (pixelcompare::differing (before, after), 0);
+    }
 }

@@ -1,4 +1,5 @@
 #include "MatrixTestSupport.h"
+#include "PixelCompare.h"
 
 #include <functional>
 
@@ -247,4 +248,52 @@ TEST_F (SidePanelTest, UnderAScalingTransformThePanelIsDrawnInPlace)
     const auto toggle = editor->bandLabelsToggleBounds.getCentre() * 2;
     EXPECT_EQ (image.getPixelAt (toggle.x + 9, toggle.y), juce::Colour (0xffd3d3d3));
     EXPECT_FALSE (editor->bandLabelsTogglePicture.image.isValid());
+}
+
+// The legend's cap is filled with the clip narrowed to its rows. Over noise, for panel widths
+// that put its edges on whole and fractional pixels, its rows must come out exactly as the
+// cap, the black band and the legend drawn with the whole window as clip.
+TEST_F (SidePanelTest, TheLegendCapComesOutAsWhenFilledWithTheWholeWindowAsClip)
+{
+    struct Case
+    {
+        int width, height, panelWidth, topBar;
+        juce::uint8 red, green, blue;
+    };
+
+    const Case cases[] = {
+        { 714, 595, 120, 90, 200, 10, 10 },   { 1920, 1080, 120, 90, 30, 240, 90 }, { 900, 700, 133, 90, 255, 255, 255 },
+        { 714, 595, 97, 61, 1, 2, 3 },        { 1200, 800, 150, 120, 128, 64, 250 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + ", panel " + juce::String (c.panelWidth));
+        editor->setSize (c.width, c.height);
+        editor->sidePanelWidth = c.panelWidth;
+        editor->topBarHeight = c.topBar;
+        editor->colourOneRgb = { c.red, c.green, c.blue };
+        editor->colourTwoRgb = { 10, 10, 200 };
+        editor->gradientImagesBuilt = false;
+
+        const auto noise = pixelcompare::noise (c.width, c.height, 41);
+        auto drawn = noise.createCopy();
+        {
+            juce::Graphics g (drawn);
+            editor->drawSidePanelIconsAndLegend (g);
+        }
+
+        const auto lx = legendX(), ly = (float) (c.topBar + 4);
+        auto reference = noise.createCopy();
+        {
+            juce::Graphics g (reference);
+            g.setColour (juce::Colour (c.red, c.green, c.blue));
+            g.fillRoundedRectangle (lx - 1.0f, ly - 4.0f, 14.0f, 8.0f, 4.0f);
+            g.setColour (juce::Colours::black);
+            g.fillRect (lx - 1.0f, ly, 14.0f, 4.0f);
+            g.drawImageAt (editor->levelLegendImage, (int) (lx - 1.0f), (int) ly);
+        }
+
+        EXPECT_EQ (pixelcompare::differing (drawn, reference, { (int) ly - 8, (int) ly + 8 }), 0);
+    }
 }
