@@ -199,6 +199,25 @@ std::vector<juce::Component*> ownLookChildren (MORVANEAudioProcessorEditor& e)
     return children;
 }
 
+// `paint` with the text buttons drawn in place, then twice from pictures (made, then kept).
+template <typename Paint>
+std::array<juce::Image, 3> inPlaceThenFromPictures (MORVANEAudioProcessorEditor& e, Paint&& paint)
+{
+    const auto children = ownLookChildren (e);
+    InPlaceLook inPlaceLook (e);
+
+    for (auto* child : children)
+        child->setLookAndFeel (&inPlaceLook);
+
+    auto inPlace = paint();
+
+    for (auto* child : children)
+        child->setLookAndFeel (&e);
+
+    auto first = paint();
+    return { inPlace, first, paint() };
+}
+
 // Each visible child over the window's own picture, as the framework paints children after
 // their parent.
 void paintChildren (MORVANEAudioProcessorEditor& e, juce::Graphics& g)
@@ -225,8 +244,7 @@ void paintChildren (MORVANEAudioProcessorEditor& e, juce::Graphics& g)
 void expectSameWindow (MORVANEAudioProcessorEditor& e, juce::Point<int> origin, juce::Rectangle<int> clip,
                        const juce::String& what)
 {
-    const auto children = ownLookChildren (e);
-    ASSERT_FALSE (children.empty());
+    ASSERT_FALSE (ownLookChildren (e).empty());
 
     juce::Image window (juce::Image::RGB, e.getWidth() + origin.x + 5, e.getHeight() + origin.y + 5, true,
                         juce::SoftwareImageType());
@@ -246,18 +264,7 @@ void expectSameWindow (MORVANEAudioProcessorEditor& e, juce::Point<int> origin, 
         return image;
     };
 
-    InPlaceLook inPlaceLook (e);
-
-    for (auto* child : children)
-        child->setLookAndFeel (&inPlaceLook);
-
-    const auto inPlace = paint();
-
-    for (auto* child : children)
-        child->setLookAndFeel (&e);
-
-    const auto first = paint();  // pictures made
-    const auto second = paint(); // pictures kept
+    const auto [inPlace, first, second] = inPlaceThenFromPictures (e, paint);
 
     juce::String where;
     EXPECT_TRUE (samePixels (first, inPlace, where)) << what << ", first paint at " << where;
@@ -371,18 +378,10 @@ TEST_F (EditorTest, ScaledWindowDrawsItsControlsInPlace)
         return image;
     };
 
-    const auto children = ownLookChildren (e);
-    InPlaceLook inPlaceLook (e);
-
-    for (auto* child : children)
-        child->setLookAndFeel (&inPlaceLook);
-
-    const auto inPlace = paint();
-
-    for (auto* child : children)
-        child->setLookAndFeel (&e);
-
-    const auto scaled = paint();
+    ASSERT_FALSE (ownLookChildren (e).empty());
+    const auto [inPlace, first, second] = inPlaceThenFromPictures (e, paint);
     juce::String where;
-    EXPECT_TRUE (samePixels (scaled, inPlace, where)) << where;
+    EXPECT_TRUE (samePixels (first, inPlace, where)) << where;
+    where = {};
+    EXPECT_TRUE (samePixels (second, inPlace, where)) << where;
 }
