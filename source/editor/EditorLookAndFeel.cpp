@@ -1,6 +1,9 @@
 #include "PluginEditor.h"
 #include "LookAndFeelMath.h"
 
+#include <algorithm>
+#include <optional>
+
 // The look of the editor's own text buttons, value boxes and sliders. The shapes, colours and
 // indents come from lookandfeel:: (LookAndFeelMath.h); these methods only draw them.
 
@@ -21,7 +24,140 @@ juce::Path roundedRectangle (juce::Rectangle<float> r, float corner)
     p.addRoundedRectangle (r, corner);
     return p;
 }
+
+// Where the software renderer puts the control's origin on its target, when it only
+// translates. Shapes are rasterised from coordinates already moved there, so a picture of a
+// control is only exact for the same whole-pixel place on the target.
+struct SoftwareRendererOrigin : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static std::optional<juce::Point<int>> read (juce::LowLevelGraphicsContext& context)
+    {
+        auto* software = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
+
+        if (software == nullptr)
+            return {};
+
+        const auto& transform = (software->*(&SoftwareRendererOrigin::stack))->transform;
+
+        if (! transform.isOnlyTranslated)
+            return {};
+
+        return transform.offset;
+    }
+};
 } // namespace
+
+//==============================================================================
+struct MORVANEAudioProcessorEditor::ControlPictures
+{
+    struct Key
+    {
+        juce::Point<int> origin;
+        int width, height;
+        std::array<juce::Colour, 3> colours;
+        int shapeFlags;
+
+        bool operator== (const Key& other) const
+        {
+            return origin == other.origin && width == other.width && height == other.height
+                && colours == other.colours && shapeFlags == other.shapeFlags;
+        }
+    };
+
+    struct Entry
+    {
+        Key key;
+        lookandfeel::StackedPicture picture;
+        std::uint64_t lastUse = 0;
+    };
+
+    // Enough for every text button in each of its states at two window sizes; the least
+    // recently used picture makes room.
+    static constexpr size_t capacity = 96;
+    std::vector<Entry> entries;
+    std::uint64_t clock = 0;
+
+    Entry* find (const Key& key)
+    {
+        for (auto& entry : entries)
+            if (entry.key == key)
+            {
+                entry.lastUse = ++clock;
+                return &entry;
+            }
+
+        return nullptr;
+    }
+
+    Entry& add (const Key& key, lookandfeel::StackedPicture picture)
+    {
+        if (entries.size() >= capacity)
+        {
+            auto oldest = std::min_element (entries.begin(), entries.end(),
+                                            [] (const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+            *oldest = Entry { key, std::move (picture), ++clock };
+            return *oldest;
+        }
+
+        entries.push_back (Entry { key, std::move (picture), ++clock });
+        return entries.back();
+    }
+
+    // Each layer drawn alone onto a transparent target at the same place as on the real one.
+    static lookandfeel::StackedPicture make (juce::Point<int> origin, int width, int height, int numLayers,
+                                            const std::function<void (juce::Graphics&, int)>& drawLayer)
+    {
+        const juce::Rectangle<int> area (origin.x, origin.y, width, height);
+        juce::Image target (juce::Image::ARGB, area.getRight(), area.getBottom(), false, juce::SoftwareImageType());
+        lookandfeel::StackedPicture picture (width, height);
+        juce::Graphics g (target);
+        g.reduceClipRegion (area);
+        g.setOrigin (origin);
+
+        for (int layer = 0; layer < numLayers; ++layer)
+        {
+            target.clear (area);
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                drawLayer (g, layer);
+            }
+            picture.addLayer (target.getClippedImage (area).createCopy());
+        }
+
+        picture.finish();
+        return picture;
+    }
+};
+
+void MORVANEAudioProcessorEditor::drawControlLayers (juce::Graphics& g, int width, int height,
+                                                     std::array<juce::Colour, 3> colours, int shapeFlags,
+                                                     int numLayers,
+                                                     const std::function<void (juce::Graphics&, int)>& drawLayer)
+{
+    // A clip that cuts through the control moves the edges of its shapes to the clip, so only
+    // a control shown whole can come from a picture.
+    const auto origin = SoftwareRendererOrigin::read (g.getInternalContext());
+
+    if (! origin.has_value() || origin->x < 0 || origin->y < 0 || width <= 0 || height <= 0
+        || ! g.getClipBounds().contains (juce::Rectangle<int> (width, height)))
+    {
+        for (int layer = 0; layer < numLayers; ++layer)
+            drawLayer (g, layer);
+
+        return;
+    }
+
+    if (controlPictures == nullptr)
+        controlPictures = std::make_shared<ControlPictures>();
+
+    const ControlPictures::Key key { *origin, width, height, colours, shapeFlags };
+    auto* entry = controlPictures->find (key);
+
+    if (entry == nullptr)
+        entry = &controlPictures->add (key, ControlPictures::make (*origin, width, height, numLayers, drawLayer));
+
+    entry->picture.draw (g);
+}
 
 //==============================================================================
 void MORVANEAudioProcessorEditor::drawButtonBackground (juce::Graphics& g, juce::Button& button,
@@ -34,29 +170,58 @@ void MORVANEAudioProcessorEditor::drawButtonBackground (juce::Graphics& g, juce:
                                                      button.isEnabled(), highlighted, down);
     const auto gradient = lookandfeel::buttonGradient (base, highlighted, down);
 
-    g.setGradientFill (juce::ColourGradient (gradient.top, 0.0f, 0.5f, gradient.bottom, 0.0f, bounds.getBottom(),
-                                             false));
-
     const auto flatLeft = button.isConnectedOnLeft(), flatRight = button.isConnectedOnRight(),
                flatTop = button.isConnectedOnTop(), flatBottom = button.isConnectedOnBottom();
     const auto outline = button.findColour (juce::TextEditor::outlineColourId);
 
-    if (flatLeft || flatRight || flatTop || flatBottom)
+    struct Background
     {
-        juce::Path shape;
-        shape.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), corner,
-                                   corner, ! (flatLeft || flatTop), ! (flatRight || flatTop),
-                                   ! (flatLeft || flatBottom), ! (flatRight || flatBottom));
-        g.fillPath (shape);
-        g.setColour (outline);
-        g.strokePath (shape, juce::PathStrokeType (1.0f));
-    }
-    else
+        juce::Rectangle<float> bounds;
+        float corner;
+        lookandfeel::Gradient gradient;
+        juce::Colour outline;
+        bool flatLeft, flatRight, flatTop, flatBottom;
+    };
+
+    const Background background { bounds, corner, gradient, outline, flatLeft, flatRight, flatTop, flatBottom };
+
+    // Layer 0 the gradient fill, layer 1 the outline.
+    auto drawLayer = [&background] (juce::Graphics& g, int layer)
     {
-        g.fillRoundedRectangle (bounds, corner);
-        g.setColour (outline);
-        g.drawRoundedRectangle (bounds, corner, 1.0f);
-    }
+        const auto& b = background;
+
+        if (layer == 0)
+            g.setGradientFill (juce::ColourGradient (b.gradient.top, 0.0f, 0.5f, b.gradient.bottom, 0.0f,
+                                                     b.bounds.getBottom(), false));
+        else
+            g.setColour (b.outline);
+
+        if (b.flatLeft || b.flatRight || b.flatTop || b.flatBottom)
+        {
+            juce::Path shape;
+            shape.addRoundedRectangle (b.bounds.getX(), b.bounds.getY(), b.bounds.getWidth(), b.bounds.getHeight(),
+                                       b.corner, b.corner, ! (b.flatLeft || b.flatTop), ! (b.flatRight || b.flatTop),
+                                       ! (b.flatLeft || b.flatBottom), ! (b.flatRight || b.flatBottom));
+
+            if (layer == 0)
+                g.fillPath (shape);
+            else
+                g.strokePath (shape, juce::PathStrokeType (1.0f));
+        }
+        else if (layer == 0)
+        {
+            g.fillRoundedRectangle (b.bounds, b.corner);
+        }
+        else
+        {
+            g.drawRoundedRectangle (b.bounds, b.corner, 1.0f);
+        }
+    };
+
+    const auto shapeFlags = (flatLeft ? 1 : 0) | (flatRight ? 2 : 0) | (flatTop ? 4 : 0) | (flatBottom ? 8 : 0);
+    drawControlLayers (g, button.getWidth(), button.getHeight(), { gradient.top, gradient.bottom, outline },
+                       shapeFlags, 2, drawLayer);
+    g.setColour (outline);
 
     drawButtonIcon (g, button, highlighted, down);
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 // The numbers behind the editor's own drawing of its buttons, value boxes and slider thumbs:
 // caption indents, fill colours, gradients and icon shapes. The drawers in
@@ -323,4 +325,151 @@ inline juce::Path lightningBolt (float W, float H)
     p.addTriangle (xm, q + 8.75f, xm + 4.5f, q + 8.75f, xm - 2.25f, q + 17.75f);
     return p;
 }
+
+//==============================================================================
+// Pictures of controls that give the very pixels of drawing in place
+
+// The renderer blends every fill onto its target pixel by pixel as
+//     target = source + target * (256 - source alpha) / 256   (per channel, truncated, clamped)
+// where the source (premultiplied, already scaled by the shape's coverage) does not depend on
+// the target. Drawn alone onto a transparent picture a fill leaves exactly its sources, so a
+// control drawn as a stack of such layers can be replayed with the same blends. An opaque
+// source hides everything under it, and one partly transparent source over an opaque one
+// folds into a single opaque source with the same arithmetic; only where two partly
+// transparent sources meet (an antialiased outline over an antialiased corner) must both be
+// blended in turn. StackedPicture keeps the fewest planes that replay exactly: the first
+// covers the control, the others only the pixels that still need a second blend.
+class StackedPicture
+{
+public:
+    struct Plane
+    {
+        juce::Point<int> position;
+        juce::Image image;
+    };
+
+    StackedPicture() = default;
+    StackedPicture (int width, int height) : w (width), h (height), depth ((size_t) juce::jmax (0, width * height), 0) {}
+
+    // A layer of the same size as the picture, drawn alone onto a transparent ARGB image.
+    void addLayer (const juce::Image& layer)
+    {
+        jassert (layer.getFormat() == juce::Image::ARGB && layer.getWidth() == w && layer.getHeight() == h);
+        const juce::Image::BitmapData source (layer, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                const auto s = *reinterpret_cast<const juce::PixelARGB*> (source.getPixelPointer (x, y));
+                auto& n = depth[(size_t) (y * w + x)];
+
+                if (s.getNativeARGB() == 0)
+                    continue; // blends as nothing
+
+                if (s.getAlpha() == 0xff)
+                {
+                    for (int k = 1; k < (int) n; ++k)
+                        pixel (k, x, y) = juce::PixelARGB();
+
+                    pixel (0, x, y) = s;
+                    n = 1;
+                }
+                else if (n > 0 && pixel ((int) n - 1, x, y).getAlpha() == 0xff)
+                {
+                    pixel ((int) n - 1, x, y).blend (s);
+                }
+                else
+                {
+                    pixel ((int) n, x, y) = s;
+                    ++n;
+                }
+            }
+        }
+
+        planes.clear();
+    }
+
+    // Each plane cut to the pixels it changes; called once the layers are in. Past the first,
+    // planes hold little more than a control's corners, so each quarter is cut on its own
+    // rather than blending the whole control again.
+    void finish()
+    {
+        planes.clear();
+
+        for (size_t i = 0; i < full.size(); ++i)
+        {
+            const auto& image = full[i];
+            const auto whole = image.getBounds();
+            std::vector<juce::Rectangle<int>> parts { whole };
+
+            if (i > 0)
+                parts = { whole.withTrimmedRight (w - w / 2).withTrimmedBottom (h - h / 2),
+                          whole.withTrimmedLeft (w / 2).withTrimmedBottom (h - h / 2),
+                          whole.withTrimmedRight (w - w / 2).withTrimmedTop (h / 2),
+                          whole.withTrimmedLeft (w / 2).withTrimmedTop (h / 2) };
+
+            for (const auto& part : parts)
+            {
+                const auto box = changedBox (image, part);
+
+                if (! box.isEmpty())
+                    planes.push_back ({ box.getPosition(), image.getClippedImage (box).createCopy() });
+            }
+        }
+
+        full.clear();
+        full.shrink_to_fit();
+        depth.clear();
+        depth.shrink_to_fit();
+    }
+
+    // Blends the planes in order at the control's origin, at full opacity. Leaves the
+    // Graphics with an opaque black fill.
+    void draw (juce::Graphics& g) const
+    {
+        g.setColour (juce::Colours::black);
+
+        for (const auto& plane : planes)
+            g.drawImageAt (plane.image, plane.position.x, plane.position.y);
+    }
+
+    const std::vector<Plane>& getPlanes() const noexcept { return planes; }
+
+private:
+    juce::PixelARGB& pixel (int plane, int x, int y)
+    {
+        while ((int) full.size() <= plane)
+            full.push_back (juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType()));
+
+        const juce::Image::BitmapData data (full[(size_t) plane], juce::Image::BitmapData::readWrite);
+        return *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
+    }
+
+    static juce::Rectangle<int> changedBox (const juce::Image& image, juce::Rectangle<int> within)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        int left = within.getRight(), right = -1, top = within.getBottom(), bottom = -1;
+
+        for (int y = within.getY(); y < within.getBottom(); ++y)
+            for (int x = within.getX(); x < within.getRight(); ++x)
+                if (reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getNativeARGB() != 0)
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                }
+
+        if (right < 0)
+            return {};
+
+        return { left, top, right - left + 1, bottom - top + 1 };
+    }
+
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> depth;
+    std::vector<juce::Image> full;
+    std::vector<Plane> planes;
+};
 } // namespace lookandfeel

@@ -73,6 +73,19 @@ public:
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                            juce::Slider& slider) override;
 
+    // Children, round 4
+    // Every frame repaints the text buttons over the display. Their backgrounds (fill and
+    // outline) are kept as pictures that replay the renderer's own blends, keyed on where they
+    // land on the target, their size, colours and connected edges; they are drawn in place
+    // where a picture could not be exact: under a scaling transform, another renderer or a
+    // clip that cuts through the button.
+    struct ControlPictures;
+    std::shared_ptr<ControlPictures> controlPictures;
+    // Draws layers 0 to numLayers - 1 in order, from one picture kept for the key or in place.
+    // drawLayer should capture a single reference, so that it is never copied to the heap.
+    void drawControlLayers (juce::Graphics& g, int width, int height, std::array<juce::Colour, 3> colours,
+                            int shapeFlags, int numLayers, const std::function<void (juce::Graphics&, int)>& drawLayer);
+
     //==============================================================================
     // Layout (EditorLayout.cpp). They place and show controls and never change parameters.
     void layoutTopBar();
