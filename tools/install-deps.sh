@@ -12,7 +12,7 @@ if [ ${#packages[@]} -eq 0 ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
     libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev
-    xvfb xauth fonts-dejavu-core python3
+    xvfb xauth fonts-dejavu-core python3 locales
   )
 fi
 

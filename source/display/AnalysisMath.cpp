@@ -1,4 +1,5 @@
 #include "AnalysisMath.h"
+#include "NumberText.h"
 
 #include "processor/PitchHelpers.h"
 
@@ -29,10 +30,8 @@ int truncateToInt (double x) noexcept
     return (int) std::clamp (std::trunc (x), (double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max());
 }
 
-// The readouts are formatted on every pass. The framework's decimal text goes through a
-// stream, and each appended unit makes another string. `std::to_chars` writes the same fixed
-// decimals (both round the exact binary value, as the C formatter does in the "C" locale),
-// whatever locale a host has set, and the unit is appended in place, so one string is made.
+// Each appended unit would make another string: the unit is written in place, so one string is
+// made per text.
 juce::String withUnit (char* text, char* end, const char* unit)
 {
     while (*unit != 0)
@@ -44,14 +43,7 @@ juce::String withUnit (char* text, char* end, const char* unit)
 
 juce::String withDecimals (double x, int decimals, const char* unit = "")
 {
-    // Room for any float's digits (the readouts only pass floats) and a short unit.
-    char text[400];
-    const auto written = std::to_chars (text, text + sizeof (text) - 16, x, std::chars_format::fixed, decimals);
-
-    if (written.ec != std::errc())
-        return juce::String (x, decimals) + unit;
-
-    return withUnit (text, written.ptr, unit);
+    return numbertext::fixed (x, decimals, unit);
 }
 
 juce::String wholeNumber (int x, const char* unit)

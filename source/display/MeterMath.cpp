@@ -1,4 +1,5 @@
 #include "MeterMath.h"
+#include "NumberText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -227,11 +228,8 @@ FittedText fitDecibelText (float valueDb, float x, float limit, const GlyphWidth
 
 juce::String formatRmsText (float magnitude)
 {
-    // The framework's one-decimal number text goes through a stream on every paint; the C
-    // library's fixed-point format gives the same characters without it.
-    char text[64];
-    std::snprintf (text, sizeof (text), "RMS:   %.1fdB", (double) magnitude);
-    return juce::String (text);
+    // The framework's decimal text, which keeps its point whatever locale a host has set.
+    return numbertext::fixed ((double) magnitude, 1, "dB", "RMS:   ");
 }
 
 juce::Image makeRmsFadeImage (int width, int height, juce::Colour top, juce::Colour bottom)

@@ -130,7 +130,7 @@ struct MORVANEAudioProcessorEditor::ControlPictures
 };
 
 void MORVANEAudioProcessorEditor::drawControlLayers (juce::Graphics& g, int width, int height,
-                                                     std::array<juce::Colour, 3> colours, int shapeFlags,
+                                                     std::array<juce::Colour, 3> layerColours, int shapeFlags,
                                                      int numLayers,
                                                      const std::function<void (juce::Graphics&, int)>& drawLayer)
 {
@@ -150,7 +150,7 @@ void MORVANEAudioProcessorEditor::drawControlLayers (juce::Graphics& g, int widt
     if (controlPictures == nullptr)
         controlPictures = std::make_shared<ControlPictures>();
 
-    const ControlPictures::Key key { *origin, width, height, colours, shapeFlags };
+    const ControlPictures::Key key { *origin, width, height, layerColours, shapeFlags };
     auto* entry = controlPictures->find (key);
 
     if (entry == nullptr)
@@ -186,15 +186,15 @@ void MORVANEAudioProcessorEditor::drawButtonBackground (juce::Graphics& g, juce:
     const Background background { bounds, corner, gradient, outline, flatLeft, flatRight, flatTop, flatBottom };
 
     // Layer 0 the gradient fill, layer 1 the outline.
-    auto drawLayer = [&background] (juce::Graphics& g, int layer)
+    auto drawLayer = [&background] (juce::Graphics& target, int layer)
     {
         const auto& b = background;
 
         if (layer == 0)
-            g.setGradientFill (juce::ColourGradient (b.gradient.top, 0.0f, 0.5f, b.gradient.bottom, 0.0f,
+            target.setGradientFill (juce::ColourGradient (b.gradient.top, 0.0f, 0.5f, b.gradient.bottom, 0.0f,
                                                      b.bounds.getBottom(), false));
         else
-            g.setColour (b.outline);
+            target.setColour (b.outline);
 
         if (b.flatLeft || b.flatRight || b.flatTop || b.flatBottom)
         {
@@ -204,17 +204,17 @@ void MORVANEAudioProcessorEditor::drawButtonBackground (juce::Graphics& g, juce:
                                        ! (b.flatLeft || b.flatBottom), ! (b.flatRight || b.flatBottom));
 
             if (layer == 0)
-                g.fillPath (shape);
+                target.fillPath (shape);
             else
-                g.strokePath (shape, juce::PathStrokeType (1.0f));
+                target.strokePath (shape, juce::PathStrokeType (1.0f));
         }
         else if (layer == 0)
         {
-            g.fillRoundedRectangle (b.bounds, b.corner);
+            target.fillRoundedRectangle (b.bounds, b.corner);
         }
         else
         {
-            g.drawRoundedRectangle (b.bounds, b.corner, 1.0f);
+            target.drawRoundedRectangle (b.bounds, b.corner, 1.0f);
         }
     };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/MeterMath.h"
+#include "support/CommaLocale.h"
 
 #include <cmath>
 #include <cstdio>
@@ -96,6 +97,19 @@ TEST (MeterMath, DecibelTextsAreTheSameTextsAndWidthsAsWhenBuiltAsStrings)
         ASSERT_EQ (fitted.text, expected.text) << value;
         ASSERT_EQ (fitted.width, expected.width) << value;
     }
+}
+
+// The RMS text is the framework's decimal text, whose point stays a point whatever locale a host
+// sets; the C library's formats would follow the locale.
+TEST (MeterMath, RmsTextKeepsItsDecimalPointUnderACommaLocale)
+{
+    const ScopedCommaLocale comma;
+    ASSERT_TRUE (comma.active()) << "no comma locale could be made (localedef and the locales package)";
+
+    for (float m : { 15.05f, 0.0f, 2.5f, 99.95f })
+        EXPECT_EQ (meters::formatRmsText (m), "RMS:   " + juce::String ((double) m, 1) + "dB") << m;
+
+    EXPECT_EQ (meters::formatRmsText (15.05f), "RMS:   15.1dB");
 }
 
 TEST (MeterMath, RmsTextLeavesRoomForTheMinusStroke)

@@ -2,6 +2,7 @@
 
 #include "display/AnalysisMath.h"
 #include "processor/PitchHelpers.h"
+#include "support/CommaLocale.h"
 
 #include <algorithm>
 #include <clocale>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -295,14 +297,15 @@ TEST (TickShortcuts, ReadoutTextsAreUnchangedWhateverTheLocale)
 {
     const auto decibels = readoutValues (120.0f);
     const auto frequencies = readoutValues (24000.0f);
-    const std::string oldLocale = std::setlocale (LC_NUMERIC, nullptr);
-    const bool commaLocale = std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 
-    for (int pass = 0; pass < (commaLocale ? 2 : 1); ++pass)
+    for (int pass = 0; pass < 2; ++pass)
     {
+        std::optional<ScopedCommaLocale> comma;
+
         if (pass == 1)
         {
-            ASSERT_EQ (std::localeconv()->decimal_point[0], ',');
+            comma.emplace();
+            ASSERT_TRUE (comma->active()) << "no comma locale could be made (localedef and the locales package)";
         }
 
         for (int width : readoutWidths)
@@ -358,10 +361,7 @@ TEST (TickShortcuts, ReadoutTextsAreUnchangedWhateverTheLocale)
             ASSERT_EQ (analysis::noteReadoutText (note), juce::String (4.0f + fraction, 2)) << fraction;
         }
 
-        std::setlocale (LC_NUMERIC, "C");
     }
-
-    std::setlocale (LC_NUMERIC, oldLocale.c_str());
 }
 
 // The pass settles most rows' colours without the logarithm: every level, near both ends of
