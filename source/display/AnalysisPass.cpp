@@ -223,30 +223,30 @@ juce::Point<int> MORVANEAudioProcessorEditor::pointerInEditor() const
     return juce::Desktop::getMousePosition() - getScreenPosition();
 }
 
+namespace
+{
+// A value of the tick's desktop reading: read once while a reading is open, every time while
+// none is.
+template <typename Value, typename Read>
+Value readOnce (bool readingOpen, std::optional<Value>& kept, Read&& read)
+{
+    if (! readingOpen)
+        return read();
+
+    if (! kept.has_value())
+        kept = read();
+
+    return *kept;
+}
+} // namespace
+
 juce::Point<int> MORVANEAudioProcessorEditor::desktopPointer()
 {
-    if (! desktopReading.open)
-        return juce::Desktop::getMousePosition();
-
-    if (! desktopReading.hasPointer)
-    {
-        desktopReading.pointer = juce::Desktop::getMousePosition();
-        desktopReading.hasPointer = true;
-    }
-
-    return desktopReading.pointer;
+    return readOnce (desktopReading.open, desktopReading.pointer, [] { return juce::Desktop::getMousePosition(); });
 }
 
 bool MORVANEAudioProcessorEditor::desktopShiftDown()
 {
-    if (! desktopReading.open)
-        return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
-
-    if (! desktopReading.hasShift)
-    {
-        desktopReading.shift = juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
-        desktopReading.hasShift = true;
-    }
-
-    return desktopReading.shift;
+    return readOnce (desktopReading.open, desktopReading.shift,
+                     [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown(); });
 }

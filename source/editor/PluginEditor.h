@@ -15,6 +15,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -73,7 +74,7 @@ public:
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                            juce::Slider& slider) override;
 
-    // Children, round 4
+    // Kept pictures of the text buttons' backgrounds (EditorLookAndFeel.cpp)
     // Every frame repaints the text buttons over the display. Their backgrounds (fill and
     // outline) are kept as pictures that replay the renderer's own blends, keyed on where they
     // land on the target, their size, colours and connected edges; they are drawn in place
@@ -121,16 +122,14 @@ public:
     void updateAnalysis();
     void layoutReadouts (int x, int y, bool hide);
 
-    // Tick, round 3
     // The desktop pointer and Shift cost a round trip to the window system each. Every tick
     // opens a new reading, taken when first asked for, which the paints up to the next tick
     // share; before the first tick (an editor painted without its timer) each call reads afresh.
     struct DesktopReading
     {
         bool open = false;
-        bool hasPointer = false, hasShift = false;
-        juce::Point<int> pointer;   // on the desktop
-        bool shift = false;
+        std::optional<juce::Point<int>> pointer;   // on the desktop
+        std::optional<bool> shift;
     };
 
     DesktopReading desktopReading;
@@ -142,7 +141,6 @@ public:
     juce::Point<int> desktopPointer();
     bool desktopShiftDown();
 
-    // Tick, round 4
     // How much of each scope snapshot the last pass with flowing audio copied.
     int oscCopiedLength = 16384;
     float frequencyForRow (float row, float rowCount) const;
@@ -616,7 +614,6 @@ public:
                                   float overlayWidth);
     void drawOscilloscopeShade (juce::Graphics& g, int firstRow, int endRow);
 
-    // Oscilloscope picture, round 4
     // Each trace colour's blend at every coverage level, kept while the colour stays.
     scope::LevelBlend oscLevelBlends[2];
 

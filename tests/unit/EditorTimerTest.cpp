@@ -381,12 +381,10 @@ TEST_F (EditorTest, PaintsShareTheTicksReadingOfShiftAndThePointer)
 
     tick();
     ASSERT_TRUE (e.desktopReading.open);
-    EXPECT_FALSE (e.desktopReading.hasShift);
+    EXPECT_FALSE (e.desktopReading.shift.has_value());
 
     // What the tick's reading holds is what every paint until the next tick sees.
-    e.desktopReading.hasShift = true;
     e.desktopReading.shift = true;
-    e.desktopReading.hasPointer = true;
     e.desktopReading.pointer = e.getScreenPosition() + juce::Point<int> (300, 300);
     paint();
     paint();
@@ -401,7 +399,7 @@ TEST_F (EditorTest, PaintsShareTheTicksReadingOfShiftAndThePointer)
     e.desktopReading.pointer = e.getScreenPosition() + juce::Point<int> (300, 300);
     tick();
     paint();
-    EXPECT_TRUE (e.desktopReading.hasShift);
-    EXPECT_FALSE (e.desktopReading.shift);
+    ASSERT_TRUE (e.desktopReading.shift.has_value());
+    EXPECT_FALSE (*e.desktopReading.shift);
     EXPECT_EQ (e.hoverBandAlpha, 0.0f);
 }
