@@ -74,8 +74,7 @@ juce::uint32 argbOf (juce::Colour c) { return c.getARGB(); }
 bool MORVANEAudioProcessorEditor::OscPictureKey::sameLook (const OscPictureKey& o) const
 {
     return width == o.width && height == o.height && bar == o.bar && shadeX == o.shadeX && shadeWidth == o.shadeWidth
-           && filled == o.filled && shaded == o.shaded && separated == o.separated && shadeFolded == o.shadeFolded
-           && colourOne == o.colourOne && colourTwo == o.colourTwo;
+           && shaded == o.shaded && separated == o.separated && shadeFolded == o.shadeFolded;
 }
 
 bool MORVANEAudioProcessorEditor::OscPictureKey::operator== (const OscPictureKey& o) const
@@ -238,11 +237,8 @@ void MORVANEAudioProcessorEditor::drawOscilloscope (juce::Graphics& g)
     key.width = overlayWidth;
     key.height = height;
     key.bar = bar;
-    key.filled = oscFilledIn;
     key.shaded = oscShaded;
     key.separated = oscChannelSeparated;
-    key.colourOne = argbOf (colourOne);
-    key.colourTwo = argbOf (colourTwo);
     key.left = argbOf (leftColour);
     key.right = argbOf (rightColour);
     key.preparation = oscPreparation;
@@ -302,9 +298,8 @@ void MORVANEAudioProcessorEditor::drawOscilloscopeShade (juce::Graphics& g, int 
 
 void MORVANEAudioProcessorEditor::prepareOscilloscopeLook (const OscPictureKey& key)
 {
-    // The bands, the shade and the fills' gradients are drawn once through the framework into
-    // one-pixel strips, so the picture darkens and colours each row or column by exactly what
-    // the framework's own fills would.
+    // The bands and the shade are drawn once through the framework into one-pixel strips, so
+    // the picture darkens each row or column by exactly what the framework's own fills would.
     const int bar = key.bar, h = key.height;
     const float top = (float) (h - bar), b = (float) bar, hf = (float) h;
     oscBandAlpha.assign ((size_t) juce::jmax (0, bar), 0);
@@ -330,48 +325,25 @@ void MORVANEAudioProcessorEditor::prepareOscilloscopeLook (const OscPictureKey& 
         return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
     };
 
-    if (key.filled)
+    const auto bands = column ([&] (juce::Graphics& sg)
     {
-        const float halfway = hf - (float) (bar / 2);
-        const float ends[2][2] = { { top, key.separated ? halfway : hf }, { key.separated ? halfway : top, hf } };
-        const juce::uint32 fillColours[2] = { key.colourOne, key.colourTwo };
-
-        for (int side = 0; side < 2; ++side)
+        if (key.separated)
         {
-            const auto strip = column ([&] (juce::Graphics& sg)
-            {
-                sg.setGradientFill (traceGradient (juce::Colour (fillColours[side]), ends[side][0], ends[side][1], key.shaded));
-                sg.fillRect (0, h - bar, 1, bar);
-            });
-
-            oscFillColours[side].resize ((size_t) bar);
-
-            for (int y = 0; y < bar; ++y)
-                oscFillColours[side][(size_t) y] = rowOf (strip, 0, y);
+            const float half = (float) (bar / 2);
+            sg.setGradientFill (bandGradient (hf - b + 3.0f, hf - half - 4.0f, key.shaded));
+            sg.fillRect (0.0f, hf - b + 3.0f, 1.0f, 0.5f * b - 7.0f);
+            sg.setGradientFill (bandGradient (hf - half + 3.0f, hf - 4.0f, key.shaded));
+            sg.fillRect (0.0f, hf - 0.5f * b + 4.0f, 1.0f, 0.5f * b - 7.0f);
         }
-    }
-    else
-    {
-        const auto strip = column ([&] (juce::Graphics& sg)
+        else
         {
-            if (key.separated)
-            {
-                const float half = (float) (bar / 2);
-                sg.setGradientFill (bandGradient (hf - b + 3.0f, hf - half - 4.0f, key.shaded));
-                sg.fillRect (0.0f, hf - b + 3.0f, 1.0f, 0.5f * b - 7.0f);
-                sg.setGradientFill (bandGradient (hf - half + 3.0f, hf - 4.0f, key.shaded));
-                sg.fillRect (0.0f, hf - 0.5f * b + 4.0f, 1.0f, 0.5f * b - 7.0f);
-            }
-            else
-            {
-                sg.setGradientFill (bandGradient (hf - b + 3.0f, hf - 4.0f, key.shaded));
-                sg.fillRect (0.0f, hf - b + 3.0f, 1.0f, b - 7.0f);
-            }
-        });
+            sg.setGradientFill (bandGradient (hf - b + 3.0f, hf - 4.0f, key.shaded));
+            sg.fillRect (0.0f, hf - b + 3.0f, 1.0f, b - 7.0f);
+        }
+    });
 
-        for (int y = 0; y < bar; ++y)
-            oscBandAlpha[(size_t) y] = rowOf (strip, 0, y).getAlpha();
-    }
+    for (int y = 0; y < bar; ++y)
+        oscBandAlpha[(size_t) y] = rowOf (bands, 0, y).getAlpha();
 
     if (key.shadeFolded && key.shadeWidth > 0)
     {
@@ -423,9 +395,9 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
     const int lineStride = pixels ? pixels->lineStride : 0, pixelStride = pixels ? pixels->pixelStride : 0;
     const int innerStart = pictureMargin, innerEnd = rows - pictureMargin;
 
-    auto pixelAt = [&] (int x, int row) -> juce::PixelRGB&
+    auto pixelIn = [lineStride] (juce::uint8* column, int row) -> juce::PixelRGB&
     {
-        return *reinterpret_cast<juce::PixelRGB*> (firstLine + row * lineStride + x * pixelStride);
+        return *reinterpret_cast<juce::PixelRGB*> (column + row * lineStride);
     };
 
     // Back to black where the last frame lit.
@@ -433,7 +405,7 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
         for (int x = 0; x < columns; ++x)
             for (int row = juce::jmax (innerStart, oscLitStart[(size_t) x]),
                      end = juce::jmin (innerEnd, oscLitEnd[(size_t) x]); row < end; ++row)
-                pixelAt (x, row).setARGB (255, 0, 0, 0);
+                pixelIn (firstLine + x * pixelStride, row).setARGB (255, 0, 0, 0);
 
     std::fill (oscLitStart.begin(), oscLitStart.end(), rows);
     std::fill (oscLitEnd.begin(), oscLitEnd.end(), 0);
@@ -441,31 +413,16 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
     const juce::PixelARGB traceColours[2] = { juce::Colour (key.left).getPixelARGB(),
                                               juce::Colour (key.right).getPixelARGB() };
     const std::vector<juce::Point<float>>* traces[2] = { &leftTracePoints, &rightTracePoints };
-    const float centres[2] = { leftTraceCentre, rightTraceCentre };
 
     for (int side = 0; side < 2; ++side)
     {
-        if (key.filled)
-        {
-            for (const bool above : { true, false })
-            {
-                scope::fillOutline (*traces[side], centres[side], oscTraceWidth, above, oscOutline);
-                oscRaster.addPolygon (oscOutline);
-                oscRaster.resolve (! above);
-            }
-        }
-        else
-        {
-            scope::strokeOutline (*traces[side], 1.0f, oscOutline, oscStrokeSections);
-            oscRaster.addPolygon (oscOutline);
-            oscRaster.resolve();
-        }
+        scope::strokeOutline (*traces[side], 1.0f, oscOutline, oscStrokeSections);
+        oscRaster.addPolygon (oscOutline);
+        oscRaster.resolve();
 
         const bool lastSide = side == 1;
         auto& blend = oscLevelBlends[side];
-
-        if (! key.filled)
-            blend.setColour (traceColours[side]);
+        blend.setColour (traceColours[side]);
 
         for (int x = 0; x < columns; ++x)
         {
@@ -476,9 +433,7 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
             auto loose = [&] (int row)
             {
                 if (levels[row] != 0)
-                    oscLoosePixels.push_back ({ x, key.height - rows + row, levels[row],
-                                                juce::Colour (key.filled ? oscFillColours[side][(size_t) row]
-                                                                         : traceColours[side]) });
+                    oscLoosePixels.push_back ({ x, key.height - rows + row, levels[row], juce::Colour (traceColours[side]) });
             };
 
             const int insideStart = pixels ? juce::jlimit (start, juce::jmax (start, end), innerStart) : end;
@@ -489,28 +444,19 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
 
             juce::uint8* const columnPixels = pixels ? firstLine + x * pixelStride : nullptr;
 
-            if (key.filled)
-            {
-                const juce::PixelARGB* const fillColours = oscFillColours[side].data();
-
-                for (int row = insideStart; row < insideEnd; ++row)
-                    if (const int level = levels[row]; level != 0)
-                        scope::blendOver (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride),
-                                          fillColours[row], level);
-            }
-            else if (side == 0)
+            if (side == 0)
             {
                 // The picture is black wherever the first trace lands: outside the rows lit
                 // last frame it stayed so, and those rows were just cleared.
                 for (int row = insideStart; row < insideEnd; ++row)
                     if (const int level = levels[row]; level != 0)
-                        blend.applyOverBlack (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride), level);
+                        blend.applyOverBlack (pixelIn (columnPixels, row), level);
             }
             else
             {
                 for (int row = insideStart; row < insideEnd; ++row)
                     if (const int level = levels[row]; level != 0)
-                        blend.apply (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride), level);
+                        blend.apply (pixelIn (columnPixels, row), level);
             }
 
             for (int row = insideEnd; row < end; ++row)
@@ -536,14 +482,13 @@ void MORVANEAudioProcessorEditor::renderOscilloscopePicture (const OscPictureKey
                                   : 0;
             const int rowStart = juce::jmax (innerStart, litStart), rowEnd = juce::jmin (innerEnd, litEnd);
 
-            if (! key.filled)
-                for (int row = rowStart; row < rowEnd; ++row)
-                    if (const int band = oscBandAlpha[(size_t) row]; band != 0)
-                        scope::darken (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride), band);
+            for (int row = rowStart; row < rowEnd; ++row)
+                if (const int band = oscBandAlpha[(size_t) row]; band != 0)
+                    scope::darken (pixelIn (columnPixels, row), band);
 
             if (shade != 0)
                 for (int row = rowStart; row < rowEnd; ++row)
-                    scope::darken (*reinterpret_cast<juce::PixelRGB*> (columnPixels + row * lineStride), shade);
+                    scope::darken (pixelIn (columnPixels, row), shade);
         }
     }
 }

@@ -585,8 +585,8 @@ public:
     struct OscPictureKey
     {
         int width = -1, height = -1, bar = -1, shadeX = 0, shadeWidth = 0;
-        bool filled = false, shaded = false, separated = false, shadeFolded = false;
-        juce::uint32 left = 0, right = 0, colourOne = 0, colourTwo = 0, preparation = 0;
+        bool shaded = false, separated = false, shadeFolded = false;
+        juce::uint32 left = 0, right = 0, preparation = 0;
 
         bool sameLook (const OscPictureKey& o) const;
         bool operator== (const OscPictureKey& o) const;
@@ -604,7 +604,6 @@ public:
     std::vector<juce::Point<float>> oscOutline;
     std::vector<scope::StrokeSection> oscStrokeSections;
     std::vector<int> oscBandAlpha, oscShadeAlpha;
-    std::vector<juce::PixelARGB> oscFillColours[2];
     std::vector<int> oscLitStart, oscLitEnd;
     std::vector<OscLoosePixel> oscLoosePixels;
 

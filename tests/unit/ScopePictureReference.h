@@ -75,25 +75,12 @@ public:
         const juce::PixelARGB traceColours[2] = { juce::Colour (key.left).getPixelARGB(),
                                                   juce::Colour (key.right).getPixelARGB() };
         const std::vector<juce::Point<float>>* traces[2] = { &editor.leftTracePoints, &editor.rightTracePoints };
-        const float centres[2] = { editor.leftTraceCentre, editor.rightTraceCentre };
 
         for (int side = 0; side < 2; ++side)
         {
-            if (key.filled)
-            {
-                for (const bool above : { true, false })
-                {
-                    scope::fillOutline (*traces[side], centres[side], editor.oscTraceWidth, above, outline);
-                    raster.addPolygon (outline);
-                    raster.resolve (! above);
-                }
-            }
-            else
-            {
-                strokeOutline (*traces[side], 1.0f, outline, sections);
-                raster.addPolygon (outline);
-                raster.resolve();
-            }
+            strokeOutline (*traces[side], 1.0f, outline, sections);
+            raster.addPolygon (outline);
+            raster.resolve();
 
             const bool lastSide = side == 1;
 
@@ -108,7 +95,7 @@ public:
                     if (level == 0)
                         continue;
 
-                    const auto colour = key.filled ? editor.oscFillColours[side][(size_t) row] : traceColours[side];
+                    const auto colour = traceColours[side];
 
                     if (row < innerStart || row >= innerEnd || ! pixels)
                     {
@@ -140,7 +127,7 @@ public:
                 {
                     auto& p = pixelAt (x, row);
 
-                    if (! key.filled && editor.oscBandAlpha[(size_t) row] != 0)
+                    if (editor.oscBandAlpha[(size_t) row] != 0)
                         scope::darken (p, editor.oscBandAlpha[(size_t) row]);
 
                     if (shade != 0)
