@@ -146,8 +146,12 @@ void MORVANEAudioProcessorEditor::updateAnalysis()
     if (frozen && freezeCapturing)
         freezeCaptured = true;
 
+    // The logo stays pressed for as long as the button is held, over any number of passes;
+    // only the request its release raised, served at the head of this pass, ends the press.
+    if (enterFullscreenRequested)
+        fullscreenHotspotPressed = false;
+
     enterFullscreenRequested = false;
-    fullscreenHotspotPressed = false;
     exitFullscreenRequested = false;
     trackingBandWheelPending = false;
 }

@@ -1,5 +1,7 @@
 #include "InteractionTestSupport.h"
 
+#include <functional>
+
 TEST_F (InteractionTest, CursorOverBandLabelsAndTheBottomBarEdge)
 {
     auto& e = openEditor();
@@ -203,4 +205,84 @@ TEST_F (InteractionTest, APressClosesTheColourPicker)
 
     click (300.0f, 300.0f);
     EXPECT_FALSE (e.colourPickerOpen);
+}
+
+// A person's click lasts 20 to 120 ms, many timer ticks, each with its analysis pass: every
+// press must outlive those passes and act on its release.
+TEST_F (InteractionTest, APressHeldAcrossPassesActsOnRelease)
+{
+    using Editor = MORVANEAudioProcessorEditor;
+
+    struct Case
+    {
+        const char* area;
+        bool Editor::* pressed;
+        std::function<juce::Point<float> (Editor&)> placeTarget; // returns where to press
+        std::function<bool (Editor&)> state;                       // what the release changes
+    };
+
+    const Case cases[] = {
+        { "logo", &Editor::fullscreenHotspotPressed, [] (Editor&) { return juce::Point<float> { 44.0f, 42.0f }; },
+          [] (Editor& e) { return e.topBarHeight == 0; } },
+        { "mini-spectrum", &Editor::miniSpectrumPressed,
+          [] (Editor& e) { return juce::Point<float> { e.miniSpectrumX + 5.0f, e.miniSpectrumY + 5.0f }; },
+          [] (Editor& e) { return e.miniSpectrumActive; } },
+        { "headphone indicator", &Editor::headphoneTogglePressed,
+          [] (Editor&) { return juce::Point<float> { 700.0f, 45.0f }; },
+          [] (Editor& e) { return e.audioProcessor.headphoneMode.load(); } },
+        { "level text", &Editor::rmsReadoutPressed,
+          [] (Editor& e)
+          {
+              e.levelTextBounds[1] = { 300.0f, 60.0f, 20.0f, 10.0f };
+              return juce::Point<float> { 305.0f, 65.0f };
+          },
+          [] (Editor& e) { return e.rmsReadoutToggleRequested; } },
+        { "tracking-band button", &Editor::trackingBandButtonPressed,
+          [] (Editor& e)
+          {
+              e.sidePanelVisible = true;
+              const auto button = e.colourOneButton.getBounds();
+              return juce::Point<float> { (float) button.getRight() + 12.0f, (float) button.getY() };
+          },
+          [] (Editor& e) { return e.trackingBandLocked; } },
+        { "band label", &Editor::bandLabelPressed,
+          [] (Editor& e)
+          {
+              e.sidePanelVisible = true;
+              e.bandLabelBounds = { { 500.0f, 200.0f, 30.0f, 10.0f } };
+              return juce::Point<float> { 510.0f, 205.0f };
+          },
+          [] (Editor& e) { return e.noteModeSwitchFading; } },
+        { "band-labels toggle", &Editor::bandLabelsTogglePressed,
+          [] (Editor& e)
+          {
+              e.bandLabelsToggleBounds = { 650, 300, 20, 20 };
+              return juce::Point<float> { 650.0f, 300.0f };
+          },
+          [] (Editor& e) { return e.bandLabelsShown; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.area);
+        // A fresh plug-in too: the fullscreen case leaves its view in the parameters.
+        editor.reset();
+        processor = std::make_unique<MORVANEAudioProcessor>();
+        auto& e = openEditor();
+        tick(); // the first pass's once-only set-up is behind us
+        const auto at = c.placeTarget (e);
+        const bool before = c.state (e);
+
+        e.mouseDown (mouseAt (at.x, at.y));
+        tick (15); // 120 ms of the 8 ms timer
+
+        EXPECT_TRUE (e.*c.pressed) << "still held";
+        EXPECT_EQ (c.state (e), before) << "nothing happens before the release";
+
+        e.mouseUp (mouseAt (at.x, at.y));
+        tick();
+
+        EXPECT_NE (c.state (e), before);
+        EXPECT_FALSE (e.*c.pressed);
+    }
 }
