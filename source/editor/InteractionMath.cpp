@@ -386,10 +386,10 @@ const std::string invalidFloat = "Invalid input: invalid stof argument";
 const std::string floatOutOfRange = "Out of range: stof argument out of range";
 
 // The other box's text can still hold an unapplied number that leaves no positive frequency,
-// which has no place on a log axis.
+// or an infinity that no limit bounds, and neither has a place on a log axis.
 BoxValue positiveFrequency (float hz)
 {
-    if (hz > 0.0f)
+    if (hz > 0.0f && std::isfinite (hz))
         return { hz, {} };
 
     return { 0.0f, invalidFloat };
@@ -431,8 +431,9 @@ BoxValue parseFrequencyBox (const std::string& text)
     if (errno == ERANGE)
         return { 0.0f, floatOutOfRange };
 
-    // "nan", "inf" and their kin convert, but no axis can be built from them.
-    if (! std::isfinite (value))
+    // "inf" and "infinity" convert like any number and meet the box's limits; "nan" would pass
+    // every comparison with them untouched.
+    if (std::isnan (value))
         return { 0.0f, invalidFloat };
 
     return { value, {} };

@@ -109,7 +109,7 @@ struct BoxValue
 
 // One of the four whole-number boxes: ASCII digits only, then clamped.
 BoxValue parseIntegerBox (const std::string& text, int minimum, int maximum);
-// A frequency box: a leading number, the rest ignored; infinities and NaN are refused.
+// A frequency box: a leading number (an infinity too), the rest ignored; NaN is refused.
 BoxValue parseFrequencyBox (const std::string& text);
 // The applied value of a frequency box from the two boxes' texts.
 BoxValue applyMinimumBox (const std::string& minimumText, const std::string& maximumText);

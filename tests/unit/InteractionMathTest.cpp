@@ -313,8 +313,21 @@ TEST (InteractionValueBoxes, FrequencyTexts)
         { "abc", "20480", true, 0.0f, "Invalid input: invalid stof argument" },
         { "100", "xyz", true, 0.0f, "Invalid input: invalid stof argument" }, // the other box counts too
         { "nan", "20480", true, 0.0f, "Invalid input: invalid stof argument" },
-        { "inf", "20480", true, 0.0f, "Invalid input: invalid stof argument" },
-        { "20", "-infinity", false, 0.0f, "Invalid input: invalid stof argument" },
+        { "20", "-nan", false, 0.0f, "Invalid input: invalid stof argument" },
+        { "100", "nan(1)", true, 0.0f, "Invalid input: invalid stof argument" },
+        // An infinity is a number like any other: the box's limits and the 30 Hz rule bound it.
+        { "inf", "20480", true, 20450.0f, "" },
+        { "-inf", "20480", true, 20.0f, "" },
+        { " INFINITY", "1000", true, 970.0f, "" },
+        { "20", "infinity", false, 20480.0f, "" },
+        { "20", "-inf", false, 50.0f, "" },
+        { "1000", "-Infinityx", false, 1030.0f, "" },
+        { "100", "inf", true, 100.0f, "" },  // the other box's unapplied infinity
+        { "-inf", "100", false, 100.0f, "" },
+        // Unless the other box's infinity leaves no finite frequency to show.
+        { "inf", "inf", true, 0.0f, "Invalid input: invalid stof argument" },
+        { "inf", "100", false, 0.0f, "Invalid input: invalid stof argument" },
+        { "100", "-inf", true, 0.0f, "Invalid input: invalid stof argument" },
         { "1e99", "20480", true, 0.0f, "Out of range: stof argument out of range" },
         { "20", "1e99", false, 0.0f, "Out of range: stof argument out of range" },
         { "100", "10", true, 0.0f, "Invalid input: invalid stof argument" }, // no positive minimum left

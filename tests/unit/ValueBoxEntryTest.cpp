@@ -40,7 +40,11 @@ TEST_F (InteractionTest, TypedTextsGiveAValueOrAnErrorLine)
         { "min", "minFreq", "1000hz", "1000", 1000, "" },
         { "min", "minFreq", "abc", "20", 20, "Invalid input: invalid stof argument\n" },
         { "min", "minFreq", "nan", "20", 20, "Invalid input: invalid stof argument\n" },
-        { "max", "maxFreq", "inf", "20480", 20480, "Invalid input: invalid stof argument\n" },
+        { "min", "minFreq", "inf", "20450", 20450, "" },
+        { "min", "minFreq", "-infinity", "20", 20, "" },
+        { "max", "maxFreq", "-inf", "50", 50, "" },
+        { "max", "maxFreq", "Infinity", "20480", 20480, "" },
+        { "width", "maxWidthPixel", "inf", "8", 8, "Invalid input: non-digit characters present\n" },
         { "max", "maxFreq", "1e40", "20480", 20480, "Out of range: stof argument out of range\n" },
         { "max", "maxFreq", "30000", "20480", 20480, "" },
     };
