@@ -110,10 +110,6 @@ void MORVANEAudioProcessorEditor::serveStateRestore()
     maxWidthPixelValue = readInt ("maxWidthPixel");
     maxWidthTextBox.setText (juce::String (maxWidthPixelValue), false);
 
-    // The range shown must be the one the preset saved, or the parameters and the window
-    // would disagree until the window is opened again.
-    readFrequencyRange();
-
     // The audio side reports the new latency to the host with its next block.
     proc.requestedLatency.store (readInt ("latencySamples"));
     latencySamplesTextBox.setText (juce::String (proc.requestedLatency.load()), false);
@@ -157,6 +153,15 @@ void MORVANEAudioProcessorEditor::serveStateRestore()
     readOscilloscopeToggles();
 
     applyLabelAndHeadphoneDefaults();
+
+    // A preset leaves the range on screen and its boxes as they are; the parameters take that
+    // range back from the preset, so that the next save stores the range the user sees. A host
+    // restore still waiting for this tick's resync brings a range of its own, which it reads.
+    if (! proc.stateRestored.load (std::memory_order_relaxed))
+    {
+        writeParameter ("minFreq", interaction::shownFrequencyParameter (logMinFreq));
+        writeParameter ("maxFreq", interaction::shownFrequencyParameter (logMaxFreq));
+    }
 
     layoutMatrixControls();
     layoutOscilloscopeControls();

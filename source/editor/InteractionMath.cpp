@@ -335,6 +335,17 @@ int maximumFrequencyParameter (float hi)
     return (int) hz;
 }
 
+int shownFrequencyParameter (float logValue)
+{
+    const auto hz = hertz (logValue);
+
+    if (! (hz > (double) lowestMinimumHz)) // also a value that is not a number
+        return (int) lowestMinimumHz;
+    if (hz >= (double) highestMaximumHz)
+        return (int) highestMaximumHz;
+    return (int) std::lround (hz);
+}
+
 //==============================================================================
 BottomBarStep resizeBottomBar (int bottomBar, float a, int editorHeight, int topBar)
 {

@@ -87,6 +87,10 @@ AxisResult stepMaximumBox (Axis axis, float d, float stepFactor);
 std::string frequencyText (float hz);
 int minimumFrequencyParameter (float lo);
 int maximumFrequencyParameter (float hi);
+// The whole hertz that brings an axis end back as it is shown: a new editor reads the range as
+// whole hertz, and the nearest one (not the one below, where a float logarithm of a whole
+// number often lands) keeps it where it was.
+int shownFrequencyParameter (float logValue);
 
 //==============================================================================
 // Bottom-bar resize by a drag of a pixels (positive upward), with snapping.

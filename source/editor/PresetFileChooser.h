@@ -24,5 +24,6 @@ public:
 };
 
 // The framework's asynchronous file dialog, one per request, each living until its answer
-// has been delivered.
+// has been delivered or the returned object is destroyed; destroying it closes every dialog
+// still open without an answer.
 std::unique_ptr<PresetFileChooser> makeDialogPresetFileChooser();

@@ -276,6 +276,8 @@ TEST_F (AnalysisPassTest, PresetRestoreReadsItsListAndLimitsTheBars)
     setParameter ("showRMS_TextValues", false);
     setParameter ("c1_r", 10);
     setParameter ("minFreq", 100);
+    const float logMinBefore = editor->logMinFreq;
+    const auto minTextBefore = editor->minFreqTextBox.getText();
 
     editor->restoreStateRequested = true;
     analyse ({ { 1000.0, 0.5, 0.5 } });
@@ -306,9 +308,10 @@ TEST_F (AnalysisPassTest, PresetRestoreReadsItsListAndLimitsTheBars)
     EXPECT_TRUE ((bool) parameter ("headphoneModeActive"));
     EXPECT_FALSE ((bool) parameter ("resetInitColorSlider"));
 
-    // The range shown follows the restored parameters.
-    EXPECT_FLOAT_EQ (editor->logMinFreq, 2.0f);
-    EXPECT_EQ (editor->minFreqTextBox.getText(), "100");
+    // The range on screen stays, and the parameters take it back from the preset.
+    EXPECT_EQ (editor->logMinFreq, logMinBefore);
+    EXPECT_EQ (editor->minFreqTextBox.getText(), minTextBefore);
+    EXPECT_EQ ((double) parameter ("minFreq"), 20.0);
 
     // The pass after it ran normally.
     EXPECT_EQ ((int) editor->spectrumPoints.size(), rowCount());

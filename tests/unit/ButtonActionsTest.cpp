@@ -233,3 +233,46 @@ TEST_F (PresetDialogTest, ADialogAnsweringAfterTheWindowClosedDoesNothing)
     EXPECT_EQ ((int) parameter ("bufferSpeed"), 77);
     EXPECT_FALSE (processor->presetsFolder.getChildFile ("late-save.xml").exists());
 }
+
+// A preset with another range leaves the range on screen and its boxes alone, and the
+// parameters hold that range again, so the next save stores what the user saw. The window opens
+// on whole hertz whose float logarithm lands just below them (38 and 9000), which the rule that
+// truncates a zoomed range would store one lower.
+TEST_F (PresetDialogTest, APresetLoadKeepsTheRangeOnScreenForTheNextSave)
+{
+    setParameter ("minFreq", 100);
+    setParameter ("maxFreq", 5000);
+    const auto preset = processor->presetsFolder.getChildFile ("other-range.xml");
+    processor->savePreset (preset);
+
+    setParameter ("minFreq", 38);
+    setParameter ("maxFreq", 9000);
+    auto& e = openEditorWithChooser();
+    const float shownMin = e.logMinFreq, shownMax = e.logMaxFreq;
+    ASSERT_EQ (e.minFreqTextBox.getText(), "38");
+    ASSERT_EQ (e.maxFreqTextBox.getText(), "9000");
+
+    e.buttonClicked (&e.loadButton);
+    requests->back().onChosen (preset);
+    ASSERT_EQ ((int) parameter ("minFreq"), 100);
+    e.updateAnalysis();
+
+    EXPECT_EQ (e.logMinFreq, shownMin);
+    EXPECT_EQ (e.logMaxFreq, shownMax);
+    EXPECT_EQ (e.minFreqTextBox.getText(), "38");
+    EXPECT_EQ (e.maxFreqTextBox.getText(), "9000");
+    EXPECT_EQ ((double) parameter ("minFreq"), 38.0);
+    EXPECT_EQ ((double) parameter ("maxFreq"), 9000.0);
+
+    e.buttonClicked (&e.saveButton);
+    requests->back().onChosen (processor->presetsFolder.getChildFile ("next"));
+    const auto saved = juce::parseXML (processor->presetsFolder.getChildFile ("next.xml"));
+    ASSERT_NE (saved, nullptr);
+
+    for (const auto& [id, value] : { std::pair { "minFreq", 38.0 }, std::pair { "maxFreq", 9000.0 } })
+    {
+        const auto* param = saved->getChildByAttribute ("id", id);
+        ASSERT_NE (param, nullptr) << id;
+        EXPECT_EQ (param->getDoubleAttribute ("value"), value) << id;
+    }
+}

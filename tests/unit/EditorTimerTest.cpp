@@ -331,6 +331,23 @@ TEST_F (EditorResyncTest, ReadsBackEverythingTheEditorMirrors)
     EXPECT_FLOAT_EQ (e.miniSpectrumWidth, (float) (900 - 5 * 95) - 105.0f);
 }
 
+// A preset load keeps the range on screen; a host restore that waits in the same tick brings
+// its own range, and that one wins.
+TEST_F (EditorResyncTest, AHostRestoreReadsItsRangeEvenWithAPresetLoadInTheSameTick)
+{
+    auto& e = openEditor();
+    e.restoreStateRequested = true;
+    restore (stateWith ({ { "minFreq", 200 }, { "maxFreq", 8000 } }));
+
+    tick();
+
+    EXPECT_FALSE (e.restoreStateRequested);
+    EXPECT_EQ ((double) parameter ("minFreq"), 200.0);
+    EXPECT_EQ ((double) parameter ("maxFreq"), 8000.0);
+    EXPECT_FLOAT_EQ (e.logMinFreq, std::log10 (200.0f));
+    EXPECT_FLOAT_EQ (e.logMaxFreq, std::log10 (8000.0f));
+}
+
 TEST_F (EditorResyncTest, RestoreBeforeTheEditorOpenedIsServedByItsFirstTick)
 {
     restore (stateWith ({ { "gridLines", true }, { "currentGridLinesAlpha", 1.0 } }));

@@ -3,6 +3,7 @@
 #include "editor/InteractionMath.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace interaction;
 
@@ -205,6 +206,31 @@ TEST (InteractionAxis, PublishedTextsAndParameters)
     EXPECT_EQ (maximumFrequencyParameter (std::log10 (20479.2f)), 20480);
     EXPECT_EQ (maximumFrequencyParameter (std::log10 (1000.7f)), 1000);
     EXPECT_EQ (maximumFrequencyParameter (std::log10 (50.0f)), 50);
+}
+
+TEST (InteractionAxis, ShownRangeAsWholeHertz)
+{
+    struct Case
+    {
+        float logValue;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { std::log10 (38.0f), 38 },      // the float logarithm lands just below 38
+        { std::log10 (9000.0f), 9000 },  // and just below 9000
+        { std::log10 (21.0f), 21 },      // the minimum's 21 Hz rule is not applied here
+        { std::log10 (153.7f), 154 },    // as the box shows a zoomed end
+        { std::log10 (20479.6f), 20480 },
+        { std::log10 (25000.0f), 20480 },
+        { std::log10 (10.0f), 20 },
+        { -std::numeric_limits<float>::infinity(), 20 },
+        { std::numeric_limits<float>::infinity(), 20480 },
+        { std::numeric_limits<float>::quiet_NaN(), 20 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (shownFrequencyParameter (c.logValue), c.expected) << c.logValue;
 }
 
 TEST (InteractionAxis, BoxWheelSteps)

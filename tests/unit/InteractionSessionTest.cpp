@@ -4,7 +4,8 @@
 #include <map>
 
 // One person's session, start to finish, on a window without a display: every setting made
-// through the controls comes back from a preset after a reset to defaults.
+// through the controls comes back from a preset after a reset to defaults, except the
+// frequency range, which stays as the window shows it.
 TEST_F (InteractionTest, SavedSessionComesBackAfterAReset)
 {
     auto& e = openEditorWithChooser();
@@ -41,13 +42,13 @@ TEST_F (InteractionTest, SavedSessionComesBackAfterAReset)
 
     const char* settings[] = { "isMiniSpecActive", "numRows", "numColumns", "c1_r", "c1_g", "c1_b",
                                "c1ButtonColor_r", "c1ButtonColor_g", "c1ButtonColor_b", "lastSliderPositionColorOne",
-                               "lastBRGBWSliderPositionColorOne", "minFreq", "maxFreq" };
+                               "lastBRGBWSliderPositionColorOne" };
     processor->apvts.copyState(); // brings the tree up to date with the attachments' writes
     std::map<std::string, double> saved;
     for (auto* id : settings)
         saved[id] = (double) parameter (id);
 
-    ASSERT_NE (saved["minFreq"], 50.0); // the wheel and the drag moved it
+    ASSERT_NE ((double) parameter ("minFreq"), 50.0); // the wheel and the drag moved it
     ASSERT_EQ (saved["c1_g"], 255.0);
 
     e.buttonClicked (&e.saveButton);
@@ -78,9 +79,12 @@ TEST_F (InteractionTest, SavedSessionComesBackAfterAReset)
     EXPECT_FALSE (e.miniSpectrumActive);
     EXPECT_EQ (e.numRowsValue, 70);
     EXPECT_EQ (e.numColumnsValue, 41);
-    EXPECT_NEAR (e.logMinFreq, std::log10 ((float) (int) saved["minFreq"]), 1e-5);
-    EXPECT_NEAR (e.logMaxFreq, std::log10 ((float) (int) saved["maxFreq"]), 1e-5);
-    EXPECT_EQ (e.minFreqTextBox.getText(), juce::String ((int) saved["minFreq"]));
+    EXPECT_FLOAT_EQ (e.logMinFreq, std::log10 (20.0f));
+    EXPECT_FLOAT_EQ (e.logMaxFreq, std::log10 (20480.0f));
+    EXPECT_EQ (e.minFreqTextBox.getText(), "20");
+    EXPECT_EQ (e.maxFreqTextBox.getText(), "20480");
+    EXPECT_EQ ((int) parameter ("minFreq"), 20);
+    EXPECT_EQ ((int) parameter ("maxFreq"), 20480);
     EXPECT_EQ (e.colourOneRgb, (std::vector<juce::uint8> { (juce::uint8) saved["c1_r"], 255, 255 }));
     e.colourOneButton.setBounds (0, 0, 20, 20);
     const auto picture = e.colourOneButton.createComponentSnapshot (e.colourOneButton.getLocalBounds());
