@@ -11,7 +11,7 @@ if [ ${#packages[@]} -eq 0 ]; then
     juce-modules-source libstb-dev libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
-    libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev
+    libxinerama-dev libxrandr-dev libxcursor-dev libxtst-dev libgl-dev libcurl4-gnutls-dev
     xvfb xauth fonts-dejavu-core python3 locales
   )
 fi
