@@ -66,5 +66,5 @@ TEST_P (HostedHostileState, IsRefusedOrReducedAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P (HostedState, HostedHostileState, ::testing::ValuesIn (hostile::texts()),
-                          [] (const ::testing::TestParamInfo<hostile::Text>& info) { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<hostile::Text>& row) { return std::string (row.param.name); });
 } // namespace

@@ -28,15 +28,26 @@ struct Text
 
 inline void PrintTo (const Text& text, std::ostream* os) { *os << text.name; }
 
+// Built as bytes and turned into a text once: appending to a text one piece at a time looks
+// for its end on every append.
 inline juce::String repeated (const juce::String& piece, int times)
 {
-    juce::String result;
-    result.preallocateBytes ((size_t) piece.getNumBytesAsUTF8() * (size_t) times + 1);
+    juce::MemoryOutputStream out;
 
     for (int i = 0; i < times; ++i)
-        result << piece;
+        out << piece;
 
-    return result;
+    return out.toUTF8();
+}
+
+inline juce::String manyAttributes (int count)
+{
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < count; ++i)
+        out << " a" << i << "=\"1\"";
+
+    return out.toUTF8();
 }
 
 inline juce::String nested (const juce::String& root, int levels)
@@ -84,14 +95,7 @@ inline const std::vector<Text>& texts()
         { "DeepNestingInsideTheRoot", Outcome::refusedByGate, [] { return nested ("PARAMETERS", 20000); } },
         { "TwoThousandNestedLevels", Outcome::refusedByGate, [] { return nested ("PARAMETERS", 2000); } },
         { "HundredThousandRootAttributes", Outcome::refusedBySize,
-          [] {
-              juce::String text ("<PARAMETERS");
-
-              for (int i = 0; i < 100000; ++i)
-                  text << " a" << i << "=\"1\"";
-
-              return text + ">" + parameterSet (restoredMinFreq) + "</PARAMETERS>";
-          } },
+          [] { return "<PARAMETERS" + manyAttributes (100000) + ">" + parameterSet (restoredMinFreq) + "</PARAMETERS>"; } },
         { "TwoThousandDuplicatedParameterSets", Outcome::refusedBySize,
           [] { return "<PARAMETERS>" + repeated (parameterSet (100.0), 2000) + parameterSet (restoredMinFreq) + "</PARAMETERS>"; } },
         // Under the size bound: read, and cut down to one entry per parameter, the last one.
@@ -99,12 +103,7 @@ inline const std::vector<Text>& texts()
           [] { return "<PARAMETERS>" + repeated (parameterSet (100.0), 500) + parameterSet (restoredMinFreq) + "</PARAMETERS>"; } },
         { "ForeignElementsAndAttributesUnderTheBound", Outcome::restored,
           [] {
-              juce::String text ("<PARAMETERS");
-
-              for (int i = 0; i < 5000; ++i)
-                  text << " a" << i << "=\"1\"";
-
-              return text + ">" + repeated ("<EXTRA note=\"kept nowhere\"><MORE/></EXTRA>", 2000)
+              return "<PARAMETERS" + manyAttributes (5000) + ">" + repeated ("<EXTRA note=\"kept nowhere\"><MORE/></EXTRA>", 2000)
                      + "<PARAM id=\"minFreq\" value=\"400\" colour=\"red\" size=\"" + repeated ("9", 1000) + "\"/></PARAMETERS>";
           } },
         { "TenMegabyteAttribute", Outcome::refusedBySize,

@@ -45,6 +45,7 @@ protected:
     // both saves that follow are small.
     void expectOnlyTheParametersAndSmallSaves()
     {
+        processor.apvts.copyState(); // brings the tree up to date with the parameters
         const auto& state = processor.apvts.state;
         EXPECT_EQ (state.getNumChildren(), (int) processor.getParameters().size());
         EXPECT_EQ (state.getNumProperties(), 0);
@@ -124,7 +125,7 @@ TEST_P (HostileState, IsRefusedOrReducedAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P (Texts, HostileState, ::testing::ValuesIn (hostile::texts()),
-                          [] (const ::testing::TestParamInfo<hostile::Text>& info) { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<hostile::Text>& row) { return std::string (row.param.name); });
 
 // Preset files: the same texts as files, and the files that are no regular files at all.
 struct HostileFile
@@ -206,7 +207,7 @@ TEST_P (HostilePresetFile, IsRefusedOrReducedAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, HostilePresetFile, ::testing::ValuesIn (hostileFiles()),
-                          [] (const ::testing::TestParamInfo<HostileFile>& info) { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<HostileFile>& row) { return std::string (row.param.name); });
 
 // What the plug-in writes itself goes through all of this unchanged: the same bytes come back
 // out of a restore and of a preset load.

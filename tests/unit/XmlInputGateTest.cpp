@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/XmlInputGate.h"
+#include "support/HostileInputs.h"
 
 #include <vector>
 
@@ -9,15 +10,7 @@ using xmlgate::Verdict;
 
 namespace
 {
-juce::String repeated (const juce::String& piece, int times)
-{
-    juce::String result;
-
-    for (int i = 0; i < times; ++i)
-        result << piece;
-
-    return result;
-}
+using hostile::repeated;
 
 juce::String levels (int count) { return repeated ("<a>", count) + repeated ("</a>", count); }
 
@@ -94,9 +87,10 @@ TEST (XmlInputGate, RefusesWhatThePluginNeverWritesAndPassesWhatItDoes)
         const auto shown = text.substring (0, 80);
         EXPECT_EQ (xmlgate::screen (text), expected) << shown;
 
-        if (expected == Verdict::accepted)
-            if (const auto xml = juce::parseXML (text))
-                EXPECT_LE (depthOf (*xml), xmlgate::maxDepth) << shown;
+        if (const auto xml = expected == Verdict::accepted ? juce::parseXML (text) : nullptr)
+        {
+            EXPECT_LE (depthOf (*xml), xmlgate::maxDepth) << shown;
+        }
     }
 }
 
