@@ -208,7 +208,9 @@ void MORVANEAudioProcessorEditor::openSaveDialog()
                                    if (file.isDirectory())
                                        return;
 
-                                   if (file.existsAsFile() || file.create().wasOk())
+                                   // Only the folder is made here: an empty file made ahead
+                                   // of the save would stay behind if the save then failed.
+                                   if (file.existsAsFile() || file.getParentDirectory().createDirectory().wasOk())
                                        safeThis->audioProcessor.savePreset (file);
                                });
 }

@@ -2,6 +2,7 @@
 
 #include "ProcessorTiming.h"
 #include "StateValues.h"
+#include "XmlInputGate.h"
 #include "../editor/PluginEditor.h"
 
 MORVANEAudioProcessor::MORVANEAudioProcessor()
@@ -75,13 +76,16 @@ void MORVANEAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void MORVANEAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data != nullptr)
+    xmlgate::Verdict verdict;
+
+    if (auto xml = xmlgate::parseStateBlob (data, sizeInBytes, verdict))
     {
-        if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        {
-            if (auto tree = restorableState (*xml, apvts); tree.isValid())
-                apvts.replaceState (tree);
-        }
+        if (auto tree = restorableState (*xml, apvts); tree.isValid())
+            apvts.replaceState (tree);
+    }
+    else if (verdict != xmlgate::Verdict::accepted)
+    {
+        juce::Logger::writeToLog ("Saved state not restored: " + xmlgate::describe (verdict));
     }
 
     stateRestored.store (true);

@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 
+#include "PresetFileIo.h"
 #include "StateValues.h"
+#include "XmlInputGate.h"
 
 void MORVANEAudioProcessor::createPresetsFolder()
 {
@@ -30,7 +32,12 @@ void MORVANEAudioProcessor::savePreset (const juce::File& file)
         return;
     }
 
-    if (xml->writeTo (file, juce::XmlElement::TextFormat()))
+    // The text is made in memory first, so that the file is only ever replaced by the whole
+    // of it: a save that fails part-way leaves the preset that was there.
+    juce::MemoryOutputStream text;
+    xml->writeTo (text, juce::XmlElement::TextFormat());
+
+    if (presetfile::replaceWithBytes (file, text.getData(), text.getDataSize()))
         juce::Logger::writeToLog ("Preset successfully saved to: " + file.getFullPathName());
     else
         juce::Logger::writeToLog ("Failed to write preset to file: " + file.getFullPathName());
@@ -46,7 +53,11 @@ void MORVANEAudioProcessor::loadPreset (const juce::File& file)
         return;
     }
 
-    const auto text = file.loadFileAsString();
+    // Read as the framework reads a text file (a byte-order mark decides the encoding), but
+    // only from a regular file and never past the size the XML gate accepts.
+    const auto bytes = presetfile::readRegularFile (file, xmlgate::maxTextBytes);
+    const auto text = bytes.has_value() ? juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize())
+                                        : juce::String();
 
     if (text.isEmpty())
     {
@@ -56,7 +67,8 @@ void MORVANEAudioProcessor::loadPreset (const juce::File& file)
 
     // Only a tree of the state's own type may replace it: any other root would become the
     // type that every later host restore is checked against, and those restores would fail.
-    const auto xml = juce::parseXML (text);
+    xmlgate::Verdict verdict;
+    const auto xml = xmlgate::parseScreened (text, verdict);
     const auto tree = xml != nullptr ? restorableState (*xml, apvts) : juce::ValueTree();
 
     if (! tree.isValid())

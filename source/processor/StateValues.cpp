@@ -1,6 +1,7 @@
 #include "StateValues.h"
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -100,8 +101,35 @@ juce::ValueTree restorableState (const juce::XmlElement& xml, const juce::AudioP
     if (! xml.getTagName().equalsIgnoreCase (type.toString()))
         return {};
 
+    // The framework connects each parameter to the last child that carries its id, whatever
+    // the child's tag, so that child stays the one that counts, in its own place, and becomes
+    // a plain entry: anything else in the document (other elements, other attributes, the
+    // root's attributes) is dropped, so a restore followed by a save gives a state of the
+    // usual size.
+    std::map<juce::String, const juce::XmlElement*> lastEntry;
+
+    for (const auto* child : xml.getChildIterator())
+        if (const auto id = child->getStringAttribute (idProperty); apvts.getParameter (id) != nullptr)
+            lastEntry[id] = child;
+
     juce::ValueTree state (type);
-    state.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
+
+    for (const auto* child : xml.getChildIterator())
+    {
+        const auto id = child->getStringAttribute (idProperty);
+
+        if (const auto found = lastEntry.find (id); found == lastEntry.end() || found->second != child)
+            continue;
+
+        juce::ValueTree entry (paramType);
+        entry.setProperty (idProperty, id, nullptr);
+
+        if (child->hasAttribute (valueProperty))
+            entry.setProperty (valueProperty, child->getStringAttribute (valueProperty), nullptr);
+
+        state.appendChild (entry, nullptr);
+    }
+
     makeParameterValuesLegal (state, apvts);
     return state;
 }

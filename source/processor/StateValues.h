@@ -21,5 +21,6 @@ void makeParameterValuesLegal (juce::ValueTree& state, const juce::AudioProcesso
 
 // The tree that may replace the state, or an invalid tree when the document's root is not the
 // state's type. The root is matched without regard to letter case, but the returned tree
-// always has the state's own type, so later saves keep writing it.
+// always has the state's own type, so later saves keep writing it. It holds one PARAM entry
+// (id and value only) per parameter and nothing else, whatever else the document holds.
 juce::ValueTree restorableState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& apvts);

@@ -1,4 +1,5 @@
 #include "InteractionTestSupport.h"
+#include "support/FileSizeLimit.h"
 
 TEST_F (InteractionTest, SettingsGearInTheWideTopBarSwapsBoxesAndButtons)
 {
@@ -275,4 +276,25 @@ TEST_F (PresetDialogTest, APresetLoadKeepsTheRangeOnScreenForTheNextSave)
         ASSERT_NE (param, nullptr) << id;
         EXPECT_EQ (param->getDoubleAttribute ("value"), value) << id;
     }
+}
+
+// A save from the dialog that fails (here: the disk fills up) leaves no file of its own at the
+// chosen path, not even an empty one.
+TEST_F (PresetDialogTest, AFailedSaveLeavesNoFileBehind)
+{
+    auto& e = openEditorWithChooser();
+    const auto folder = processor->presetsFolder.getChildFile ("full-disk");
+    const auto chosen = folder.getChildFile ("new.xml");
+
+    e.buttonClicked (&e.saveButton);
+    ASSERT_EQ (requests->size(), 1u);
+
+    {
+        const ScopedFileSizeLimit limit (1024);
+        requests->at (0).onChosen (chosen);
+    }
+
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_FALSE (chosen.exists());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }

@@ -1,33 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 #include "support/ProcessorHarness.h"
+#include "support/ScratchFolder.h"
 
 #include <functional>
 #include <map>
 
 namespace
 {
-// Collects what the processor writes to the framework's logger while it is alive.
-class LogCapture : public juce::Logger
-{
-public:
-    LogCapture() { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override { lines.add (message); }
-
-    juce::StringArray lines;
-};
-
-juce::File scratchFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("morvane-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    folder.createDirectory();
-    return folder;
-}
-
 // Every parameter's real value, as a preset file holds it.
 std::map<juce::String, float> parameterValues (const MORVANEAudioProcessor& processor)
 {
@@ -100,6 +83,57 @@ TEST_F (Presets, SavingWhereNoFileCanBeWrittenIsLogged)
     processor.savePreset (file);
     ASSERT_EQ (log.lines.size(), 1);
     EXPECT_EQ (log.lines[0], "Failed to write preset to file: " + file.getFullPathName());
+}
+
+// The file holds exactly what the framework's own XML writer makes of the state.
+TEST_F (Presets, SavedBytesAreTheFrameworksOwnText)
+{
+    harness::setParameter (processor, "minFreq", 321.0f);
+    const auto file = folder.getChildFile ("mine.xml");
+    processor.savePreset (file);
+
+    const auto reference = folder.getChildFile ("reference.xml");
+    ASSERT_TRUE (processor.apvts.copyState().createXml()->writeTo (reference));
+
+    juce::MemoryBlock saved, expected;
+    ASSERT_TRUE (file.loadFileAsData (saved));
+    ASSERT_TRUE (reference.loadFileAsData (expected));
+    EXPECT_TRUE (saved == expected);
+}
+
+// A save that cannot be completed keeps what stood at the path byte for byte, leaves nothing
+// of its own behind, and says that it failed.
+TEST_F (Presets, AFailedSaveChangesNothingOnDisk)
+{
+    const auto keep = folder.getChildFile ("keep.xml");
+    processor.savePreset (keep);
+    juce::MemoryBlock good;
+    ASSERT_TRUE (keep.loadFileAsData (good));
+    ASSERT_GT (good.getSize(), 2048u);
+
+    const auto folderTarget = folder.getChildFile ("x.xml");
+    ASSERT_TRUE (folderTarget.createDirectory());
+
+    harness::setParameter (processor, "minFreq", 777.0f);
+    log.lines.clear();
+
+    {
+        // The disk fills up part-way through the text: the write comes up short, then fails.
+        const ScopedFileSizeLimit limit (1024);
+        processor.savePreset (keep);
+    }
+
+    processor.savePreset (folderTarget);
+
+    ASSERT_EQ (log.lines.size(), 2);
+    EXPECT_EQ (log.lines[0], "Failed to write preset to file: " + keep.getFullPathName());
+    EXPECT_EQ (log.lines[1], "Failed to write preset to file: " + folderTarget.getFullPathName());
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (keep.loadFileAsData (after));
+    EXPECT_TRUE (after == good);
+    EXPECT_TRUE (folderTarget.isDirectory());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "a temporary file stayed behind";
 }
 
 struct RejectedPreset

@@ -691,6 +691,41 @@ void checkDamagedTrailers (Session& s, const std::vector<char>& original, const 
     check (back.valid && sameValues (savedParams, stateParameters (back.xml), difference), "and reads back unchanged", difference);
 }
 
+// Crafted project states: an entity that refers to itself, or elements nested thousands deep,
+// would make an XML parser that recurses run off the end of the host's stack. Each must be
+// refused, with the settings kept.
+void checkHostileStates (Session& s, const std::vector<char>& original)
+{
+    section ("crafted states");
+    const auto blob = parseState (original);
+    const auto savedParams = stateParameters (blob.xml);
+
+    std::string nested = "<PARAMETERS>";
+    for (int i = 0; i < 30000; ++i)
+        nested += "<a>";
+    for (int i = 0; i < 30000; ++i)
+        nested += "</a>";
+    nested += "</PARAMETERS>";
+
+    const std::pair<const char*, std::string> states[] = {
+        { "an entity that refers to itself",
+          "<?xml version=\"1.0\"?><!DOCTYPE PARAMETERS [<!ENTITY a \"&a;\">]>"
+          "<PARAMETERS><PARAM id=\"minFreq\" value=\"&a;\"/></PARAMETERS>" },
+        { "elements nested 30000 deep", nested },
+    };
+
+    for (const auto& [what, xml] : states)
+    {
+        MemoryStream restore (makeState (xml, blob.wrapperData));
+        s.component->setState (&restore);
+        tresult result = kResultFalse;
+        const auto back = parseState (componentState (*s.component, result));
+        std::string difference;
+        check (back.valid && sameValues (savedParams, stateParameters (back.xml), difference),
+               std::string ("a state with ") + what + " is refused and the settings stay", back.valid ? difference : back.problem);
+    }
+}
+
 void checkAudioAndState (Session& s, ComponentHandler& handler, Vst::ParamID latencyId)
 {
     section ("audio at the default latency");
@@ -759,6 +794,7 @@ void checkAudioAndState (Session& s, ComponentHandler& handler, Vst::ParamID lat
     MemoryStream back (original);
     check (s.component->setState (&back) == kResultOk, "the original state restores");
     checkDamagedTrailers (s, original, makeState (changed, blob.wrapperData));
+    checkHostileStates (s, original);
     s.stop();
 }
 
