@@ -204,12 +204,13 @@ void MORVANEAudioProcessorEditor::drawSpectrumPoints (juce::Graphics& g, int dis
             const auto level = finiteOrZero (p.level);
             const auto xStart = finiteOrZero (p.xStart);
             const auto xEnd = finiteOrZero (p.xEnd);
-            const auto w = display::barHalfWidth (maxWidthPixelValue, level, xEnd, sidePanelVisible, displayWidth);
+            const auto w = display::barHalfWidth (maxWidthPixelValue, level);
             const auto sw = display::stripCopyHalfWidth (level);
 
             if (use (p.colour))
             {
-                g.fillRect (xStart - w + 1.0f, y, display::barWidth (w, xStart, sidePanelVisible, displayWidth), rowHeight);
+                const auto bar = display::barSpan (w, xStart, sidePanelVisible, displayWidth);
+                g.fillRect (bar.left, y, bar.width, rowHeight);
 
                 if (sidePanelVisible)
                     g.fillRect ((float) stripX - sw, y, 2.0f * sw, rowHeight);
@@ -222,7 +223,8 @@ void MORVANEAudioProcessorEditor::drawSpectrumPoints (juce::Graphics& g, int dis
                 const auto fadeAlpha = readoutAlpha * fade.value;
 
                 if (use (lightGrey.withAlpha (display::clampToUnit (display::rightMarkFactor (xEnd, displayWidth) * fadeAlpha))))
-                    g.fillRect (xEnd + 6.0f + w, y, 5.0f, 1.0f);
+                    g.fillRect (xEnd + 6.0f + display::rightMarkOffset (w, xEnd, sidePanelVisible, displayWidth), y,
+                                5.0f, 1.0f);
 
                 if (use (lightGrey.withAlpha (display::clampToUnit (display::leftMarkFactor (xStart, displayWidth) * fadeAlpha))))
                     g.fillRect (xStart - 9.0f - w, y, 5.0f, 1.0f);

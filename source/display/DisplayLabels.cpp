@@ -19,12 +19,17 @@ void MORVANEAudioProcessorEditor::drawFrequencyLabels (juce::Graphics& g, juce::
 
     const auto colour = juce::Colours::white.withAlpha (display::clampToUnit (alpha));
     const auto displayHeight = area.getHeight() - bottomBarHeight - topBarHeight;
-    const auto& texts = frequencyLabelTexts.get ({ logMinFreq, logMaxFreq }, [&]
+    // Measured once per range, with the texts: measuring a string costs the framework
+    // allocations that a paint should not make.
+    const auto& labels = frequencyLabelTexts.get ({ logMinFreq, logMaxFreq }, [&]
     {
-        std::vector<juce::String> made;
+        std::vector<std::pair<juce::String, int>> made;
 
         for (int i = 0; i < 10; ++i)
-            made.push_back (display::frequencyLabelText (logMinFreq, logMaxFreq, i));
+        {
+            const auto text = display::frequencyLabelText (logMinFreq, logMaxFreq, i);
+            made.emplace_back (text, display::frequencyLabelBoxWidth (labelFont.getStringWidthFloat (text)));
+        }
 
         return made;
     });
@@ -38,12 +43,14 @@ void MORVANEAudioProcessorEditor::drawFrequencyLabels (juce::Graphics& g, juce::
 
     for (int i = 0; i < 10; ++i)
     {
-        const juce::Rectangle<int> box (area.getX() + 6, display::frequencyLabelY (topBarHeight, displayHeight, i), 80, 1);
+        const auto& [text, boxWidth] = labels[(size_t) i];
+        const juce::Rectangle<int> box (area.getX() + 6, display::frequencyLabelY (topBarHeight, displayHeight, i),
+                                        boxWidth, 1);
 
         if (copied)
-            textImages.drawText (g, texts[(size_t) i], labelFont, colour, box, juce::Justification::centredLeft);
+            textImages.drawText (g, text, labelFont, colour, box, juce::Justification::centredLeft);
         else
-            g.drawText (texts[(size_t) i], box, juce::Justification::centredLeft, true);
+            g.drawText (text, box, juce::Justification::centredLeft, true);
     }
 }
 

@@ -38,6 +38,11 @@ juce::String frequencyLabelText (float logMinFreq, float logMaxFreq, int index)
     return juce::String (stream.str()) + " Hz";
 }
 
+int frequencyLabelBoxWidth (float textWidth)
+{
+    return juce::jmax (80, toClampedInt (std::ceil (textWidth), 0, 100000));
+}
+
 int frequencyLabelY (int topBarHeight, int displayHeight, int index)
 {
     return (int) ((float) topBarHeight + (float) displayHeight * (float) index / 10.0f + 8.0f);
@@ -130,22 +135,27 @@ bool EdgeFade::step (bool hovered)
 }
 
 //==============================================================================
-float barHalfWidth (int maxWidthPixel, float level, float xEnd, bool sidePanelShown, int displayWidth)
+float barHalfWidth (int maxWidthPixel, float level)
 {
-    auto w = (float) maxWidthPixel * level + 1.0f;
-
-    if (sidePanelShown && w + xEnd > (float) displayWidth)
-        w = juce::jmax ((float) displayWidth - xEnd, 0.0f);
-
-    return w;
+    return (float) maxWidthPixel * level + 1.0f;
 }
 
-float barWidth (float halfWidth, float xStart, bool sidePanelShown, int displayWidth)
+BarSpan barSpan (float halfWidth, float xStart, bool sidePanelShown, int displayWidth)
 {
-    if (sidePanelShown && xStart + halfWidth > (float) displayWidth)
-        return juce::jmax (0.0f, (float) displayWidth - xStart + halfWidth);
+    BarSpan span { xStart - halfWidth + 1.0f, 2.0f * halfWidth };
 
-    return 2.0f * halfWidth;
+    if (sidePanelShown)
+        span.width = juce::jmax (0.0f, juce::jmin (span.width, (float) displayWidth - span.left));
+
+    return span;
+}
+
+float rightMarkOffset (float halfWidth, float xEnd, bool sidePanelShown, int displayWidth)
+{
+    if (sidePanelShown && halfWidth + xEnd > (float) displayWidth)
+        return juce::jmax ((float) displayWidth - xEnd, 0.0f);
+
+    return halfWidth;
 }
 
 float rightMarkFactor (float xEnd, int displayWidth)

@@ -33,6 +33,11 @@ inline bool gridPainted (bool on, float currentAlpha) { return on || currentAlph
 // rounded to hundredths, e.g. "10023.7 Hz".
 juce::String frequencyLabelText (float logMinFreq, float logMaxFreq, int index);
 
+// Width of the box a frequency label of `textWidth` pixels is drawn in: 80 px, or as wide as
+// the text when it is wider, since the framework shortens a text that overruns its box with
+// an ellipsis. The labels are left-aligned, so a wider box moves nothing.
+int frequencyLabelBoxWidth (float textWidth);
+
 // Top y of the one-pixel row that frequency label `index` is centred on.
 int frequencyLabelY (int topBarHeight, int displayHeight, int index);
 
@@ -98,11 +103,23 @@ struct EdgeFade
 //==============================================================================
 // Mini-spectrum bars and cursor-row marks
 
-// Half width of a bar; with the side panel shown, it never reaches into the panel.
-float barHalfWidth (int maxWidthPixel, float level, float xEnd, bool sidePanelShown, int displayWidth);
+// Half width of a bar: one pixel at level 0, growing by maxWidthPixel per unit of level.
+float barHalfWidth (int maxWidthPixel, float level);
 
-// Full width of a bar centred one pixel right of xStart.
-float barWidth (float halfWidth, float xStart, bool sidePanelShown, int displayWidth);
+// The part of a bar centred one pixel right of xStart that is filled. With the side panel
+// shown the bar is cut at the display's right edge rather than narrowed: a tone panned hard
+// right sits on that edge and still shows the half of its bar left of it, and no bar reaches
+// into the panel.
+struct BarSpan
+{
+    float left = 0.0f, width = 0.0f;
+};
+
+BarSpan barSpan (float halfWidth, float xStart, bool sidePanelShown, int displayWidth);
+
+// How far beyond xEnd + 6 the right cursor-row mark sits: the bar's half width, but with the
+// side panel shown no more than the display has left right of xEnd.
+float rightMarkOffset (float halfWidth, float xEnd, bool sidePanelShown, int displayWidth);
 
 // Half width of a bar's copy beside the side panel's strip.
 inline float stripCopyHalfWidth (float level) { return juce::jlimit (1.0f, 7.0f, level + 1.0f); }

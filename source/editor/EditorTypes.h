@@ -211,15 +211,19 @@ struct MeterMotion
         }
     }
 
-    // A rising target is chased at once (20 % of the distance per paint); a falling one is
-    // followed from rest with growing speed. An RMS marker that is already slowing keeps its
-    // speed when the target drops again (`keepSlowSpeed`).
+    // A target ahead of the marker is chased at once (20 % of the distance per paint); one
+    // behind it is followed from rest with growing speed. An RMS marker that is already
+    // slowing keeps its speed when the target drops again (`keepSlowSpeed`).
+    // Which way the marker goes is decided by where the new target lies from the marker, not
+    // from the old target: a target that drops while the marker is still climbing below it
+    // (a level that dips mid-rise, a meter span that shrinks) is still ahead, and taking it
+    // for a fall would leave the marker at rest, since only a falling marker gathers speed.
     void retarget (float newTarget, bool keepSlowSpeed) noexcept
     {
         if (newTarget == target)
             return;
 
-        const bool ahead = newTarget > target && newTarget > position;
+        const bool ahead = newTarget > position;
         target = newTarget;
 
         if (ahead)

@@ -474,7 +474,8 @@ public:
     display::Cached<LogoKey, juce::Image> logoPicture;
     display::Cached<TitleKey, display::PlacedPicture> titlePicture;
     display::Cached<HeadphoneKey, juce::Image> headphonePicture;
-    display::Cached<std::pair<float, float>, std::vector<juce::String>> frequencyLabelTexts; // log range
+    // Keyed on the log range; each label's text and the width of its box.
+    display::Cached<std::pair<float, float>, std::vector<std::pair<juce::String, int>>> frequencyLabelTexts;
     display::Cached<EyeKey, juce::Path> eyeStrokes[2];
 
     //==============================================================================

@@ -45,6 +45,13 @@ TEST (DisplayMath, OverlayPositions)
     EXPECT_EQ (display::frequencyLabelY (90, 415, 5), 305); // 90 + 207.5 + 8, truncated
     EXPECT_EQ (display::frequencyLabelY (90, 415, 9), 471);
 
+    // A label's box is 80 px unless its text needs more.
+    EXPECT_EQ (display::frequencyLabelBoxWidth (52.3f), 80);
+    EXPECT_EQ (display::frequencyLabelBoxWidth (80.0f), 80);
+    EXPECT_EQ (display::frequencyLabelBoxWidth (80.2f), 81);
+    EXPECT_EQ (display::frequencyLabelBoxWidth (93.0f), 93);
+    EXPECT_EQ (display::frequencyLabelBoxWidth (notANumber), 80);
+
     const auto rows = display::horizontalGridRows (90, 415);
     ASSERT_EQ (rows.size(), 9u);
     EXPECT_FLOAT_EQ (rows.front(), 131.5f);
@@ -125,15 +132,41 @@ TEST (DisplayMath, SignalPresence)
     EXPECT_TRUE (display::signalPresent (-infinity, -20.0f, 0.0));
 }
 
-TEST (DisplayMath, BarsStayOutOfTheSidePanel)
+TEST (DisplayMath, BarsAreCutAtTheSidePanelsEdge)
 {
-    EXPECT_FLOAT_EQ (display::barHalfWidth (8, 0.5f, 300.0f, false, 594), 5.0f);
-    EXPECT_FLOAT_EQ (display::barHalfWidth (8, 0.5f, 592.0f, true, 594), 2.0f);
-    EXPECT_FLOAT_EQ (display::barHalfWidth (8, 0.5f, 700.0f, true, 594), 0.0f);
-    EXPECT_FLOAT_EQ (display::barHalfWidth (8, 0.5f, 700.0f, false, 594), 5.0f);
+    EXPECT_FLOAT_EQ (display::barHalfWidth (8, 0.5f), 5.0f);
+    EXPECT_FLOAT_EQ (display::barHalfWidth (8, 0.0f), 1.0f);
 
-    EXPECT_FLOAT_EQ (display::barWidth (5.0f, 300.0f, true, 594), 10.0f);
-    EXPECT_FLOAT_EQ (display::barWidth (5.0f, 592.0f, true, 594), 7.0f);
+    // A bar of half width 5 on a display 594 wide: it starts 4 left of xStart and is cut at
+    // 594 only while the side panel is shown, whatever its width left of the edge.
+    struct Case
+    {
+        float xStart;
+        bool sidePanel;
+        float left, width;
+    };
+
+    const Case cases[] {
+        { 300.0f, true, 296.0f, 10.0f },
+        { 588.0f, true, 584.0f, 10.0f }, // ends right on the edge
+        { 592.0f, true, 588.0f, 6.0f },
+        { 594.0f, true, 590.0f, 4.0f },  // panned hard right
+        { 700.0f, true, 696.0f, 0.0f },
+        { 594.0f, false, 590.0f, 10.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto bar = display::barSpan (5.0f, c.xStart, c.sidePanel, 594);
+        EXPECT_FLOAT_EQ (bar.left, c.left) << c.xStart << (c.sidePanel ? " with" : " without") << " the panel";
+        EXPECT_FLOAT_EQ (bar.width, c.width) << c.xStart << (c.sidePanel ? " with" : " without") << " the panel";
+    }
+
+    // The right cursor-row mark stands off no more than the display has left right of xEnd.
+    EXPECT_FLOAT_EQ (display::rightMarkOffset (5.0f, 300.0f, true, 594), 5.0f);
+    EXPECT_FLOAT_EQ (display::rightMarkOffset (5.0f, 592.0f, true, 594), 2.0f);
+    EXPECT_FLOAT_EQ (display::rightMarkOffset (5.0f, 700.0f, true, 594), 0.0f);
+    EXPECT_FLOAT_EQ (display::rightMarkOffset (5.0f, 700.0f, false, 594), 5.0f);
 
     EXPECT_FLOAT_EQ (display::stripCopyHalfWidth (0.0f), 1.0f);
     EXPECT_FLOAT_EQ (display::stripCopyHalfWidth (20.0f), 7.0f);

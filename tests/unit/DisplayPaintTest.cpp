@@ -63,6 +63,65 @@ TEST_F (DisplayTest, ToneLightsItsRowLeftOfAtOrRightOfTheCentre)
     }
 }
 
+TEST_F (DisplayTest, AHardRightToneKeepsItsBarLeftOfTheSidePanel)
+{
+    hideOverlays();
+    editor->miniSpectrumActive = true;
+    editor->sidePanelVisible = true;
+    editor->resized();
+
+    const auto displayWidth = editor->getWidth() - editor->sidePanelWidth;
+    const auto stripX = editor->getWidth() - (editor->sidePanelWidth * 7) / 8 + 4;
+    const auto area = displayArea();
+
+    // The tone sits on the display's right edge: its bar is cut there, not narrowed to
+    // nothing, and no pixel of it reaches the panel left of the strip copy.
+    analyse ({ { 1000.0, 0.0, 0.5 } }, 3);
+    const auto row = (int) pixelRowOfFrequency (1000.0, area.getY(), area.getHeight());
+    const auto image = render();
+    const auto bar = litPixels (image, { 0, row - 3, displayWidth, 7 }, 60);
+
+    EXPECT_GE (bar.size(), 10u);
+
+    for (auto p : bar)
+        EXPECT_GE (p.x, displayWidth / 2) << p.x << "," << p.y;
+
+    EXPECT_TRUE (litPixels (image, { displayWidth, area.getY() + 12, stripX - 8 - displayWidth, area.getHeight() - 24 })
+                     .empty());
+
+    // On the readout row the left mark stays clear of the bar's left end, as it does away
+    // from the edge.
+    SpectrumPoint point;
+    point.xStart = point.xEnd = (float) displayWidth;
+    point.level = 1.0f;
+    point.colour = juce::Colours::red;
+    editor->spectrumPoints.assign (400, point);
+    editor->trackingActive = false;
+    editor->readoutAlpha = 1.0f;
+    editor->cursorY = 150;
+
+    const auto marked = render();
+    const auto y = editor->topBarHeight + 150;
+    const auto barLeft = displayWidth - editor->maxWidthPixelValue;
+    int barPixels = 0;
+
+    for (int x = 0; x < stripX - 8; ++x)
+    {
+        const auto c = marked.getPixelAt (x, y);
+
+        if (c.getRed() > 100 && c.getGreen() < 60)
+        {
+            ++barPixels;
+        }
+        else if (c.getGreen() > 60)
+        {
+            EXPECT_LT (x, barLeft - 3) << "mark at " << x;
+        }
+    }
+
+    EXPECT_EQ (barPixels, editor->maxWidthPixelValue);
+}
+
 TEST_F (DisplayTest, GridLinesAtTheirRowsAndColumnsAndNowhereElse)
 {
     hideOverlays();
@@ -138,6 +197,74 @@ TEST_F (DisplayTest, LabelsShowWhileOnOrFadingAndLeaveNoPixelsOnceFadedOut)
     const auto c = litPixels (image, { 300, 480, 114, 25 }, 128);
     ASSERT_FALSE (c.empty());
     EXPECT_NEAR (meanX (c), 356.0, 4.0);
+}
+
+TEST_F (DisplayTest, FrequencyLabelsAreDrawnWholeHoweverLongTheirTexts)
+{
+    // 20 Hz to 20 kHz gives "10023.7 Hz", and zooms in on the top octave or on a few hundred
+    // hertz of it give labels with five digits and a decimal on every row: in bold 15 they are
+    // wider than 80 px. Shown fully (copied from the text cache) or fading (drawn in place),
+    // every label must come out as its whole text drawn from the same place.
+    struct Case
+    {
+        float minHz, maxHz;
+    };
+
+    const Case cases[] { { 20.0f, 20000.0f }, { 10000.0f, 20000.0f }, { 10000.0f, 10400.0f } };
+    const auto displayHeight = editor->getHeight() - editor->bottomBarHeight - editor->topBarHeight;
+
+    for (const auto alpha : { 1.0f, 0.6f })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.minHz) + ".." + juce::String (c.maxHz) + " Hz at alpha " + juce::String (alpha));
+            editor->logMinFreq = std::log10 (c.minHz);
+            editor->logMaxFreq = std::log10 (c.maxHz);
+            setParameter ("frequencyLabels", true);
+            setParameter ("currentFrequencyLabelsAlpha", alpha);
+
+            juce::Image drawn (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+            {
+                juce::Graphics g (drawn);
+                editor->drawFrequencyLabels (g, editor->getLocalBounds());
+            }
+
+            juce::Image whole (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+            float widest = 0.0f;
+            {
+                juce::Graphics g (whole);
+                g.setColour (juce::Colours::white.withAlpha (alpha));
+                g.setFont (editor->labelFont);
+
+                for (int i = 0; i < 10; ++i)
+                {
+                    const auto text = display::frequencyLabelText (editor->logMinFreq, editor->logMaxFreq, i);
+                    widest = juce::jmax (widest, editor->labelFont.getStringWidthFloat (text));
+                    const auto y = display::frequencyLabelY (editor->topBarHeight, displayHeight, i);
+                    g.drawText (text, juce::Rectangle<int> (6, y, 1000, 1), juce::Justification::centredLeft, false);
+                }
+            }
+
+            // The framework shortens a text that runs more than a pixel past its box.
+            ASSERT_GT (widest, 81.0f);
+
+            int differing = 0;
+
+            for (int y = 0; y < drawn.getHeight(); ++y)
+            {
+                for (int x = 0; x < drawn.getWidth(); ++x)
+                {
+                    const auto a = drawn.getPixelAt (x, y), b = whole.getPixelAt (x, y);
+
+                    if (std::abs (a.getRed() - b.getRed()) > 2 || std::abs (a.getGreen() - b.getGreen()) > 2
+                        || std::abs (a.getBlue() - b.getBlue()) > 2)
+                        ++differing;
+                }
+            }
+
+            EXPECT_EQ (differing, 0);
+        }
+    }
 }
 
 TEST_F (DisplayTest, LcrLabelsFadeOutWhenTheWindowGetsShortAndBackWhenItGrows)

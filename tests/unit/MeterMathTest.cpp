@@ -308,6 +308,64 @@ TEST (MeterMath, FallingMarkerAcceleratesAndFadesFasterEachPaint)
     EXPECT_EQ (marker.visibility, 0.0f);
 }
 
+TEST (MeterMath, AMarkerClimbingBelowATargetThatDropsKeepsClimbingToIt)
+{
+    // A climb toward -6 dB on the span 50..250 is cut short after three paints by a target
+    // that is lower but still above the marker (a level that dips, a span that shrinks or
+    // moves as the window is resized); the level then holds. The marker goes on at a fifth
+    // of the remaining distance per paint and settles on the new target, peak and RMS alike.
+    // A target that drops below the marker is still followed from rest.
+    struct Case
+    {
+        const char* name;
+        float levelDb, start, end;
+        bool ahead;
+    };
+
+    const Case cases[] { { "level dips", -12.0f, 50.0f, 250.0f, true },
+                         { "span shrinks", -6.0f, 50.0f, 150.0f, true },
+                         { "span moves left", -6.0f, 20.0f, 220.0f, true },
+                         { "level falls below the marker", -46.0f, 50.0f, 250.0f, false } };
+
+    for (const bool rms : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (rms ? "RMS, " : "peak, ") + c.name);
+
+            auto marker = rms ? MeterMotion() : MeterMotion::peak();
+            auto step = [&] (float levelDb, float start, float end)
+            {
+                if (rms)
+                    marker.stepRms (levelDb, start, end);
+                else
+                    marker.stepPeak (levelDb, start, end);
+            };
+
+            for (int paint = 0; paint < 3; ++paint)
+                step (-6.0f, 50.0f, 250.0f);
+
+            const auto target = c.start + (c.levelDb + 48.0f) / 48.0f * (c.end - c.start);
+            const auto before = marker.position;
+            ASSERT_LT (target, marker.target);
+            ASSERT_EQ (target > before, c.ahead);
+
+            step (c.levelDb, c.start, c.end);
+
+            if (c.ahead)
+                EXPECT_NEAR (marker.position, before + 0.2f * (target - before), 1.0e-3f);
+            else
+                EXPECT_LT (marker.speed, 1.0e-6f);
+
+            for (int paint = 0; paint < 5000 && ! marker.settled; ++paint)
+                step (c.levelDb, c.start, c.end);
+
+            EXPECT_TRUE (marker.settled);
+            EXPECT_FLOAT_EQ (marker.position, target);
+        }
+    }
+}
+
 TEST (MeterMath, DotsRunFromTheSpanStartToItsEnd)
 {
     EXPECT_EQ (meters::meterDotCount (255, 714), 63);
