@@ -210,14 +210,19 @@ Shown play (const View& view, const HostileSignal* hostile)
     e.readoutPinned = true;
     e.cursorY.store (loudest / e.rowsPerPixel);
 
+    // Ticks and paints go on after a failure: what the drawing makes of a stray value is the
+    // point of the test. Only the first failure is reported.
+    bool allFinite = true;
+
     for (int i = 0; i < hostileTicks + recoveryTicks; ++i)
     {
         const bool bad = i < hostileTicks;
         const auto finite = tick (bad);
-        EXPECT_TRUE (finite) << (bad ? "during" : "after") << " the bad blocks, tick " << i;
 
-        if (! finite)
-            break;
+        if (allFinite && ! finite)
+            ADD_FAILURE() << finite.message() << ", " << (bad ? "during" : "after") << " the bad blocks, tick " << i;
+
+        allFinite = allFinite && finite;
     }
 
     Shown s;
