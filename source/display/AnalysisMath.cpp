@@ -297,6 +297,7 @@ void weighMagnitudes (const float* spectrum, const float* slopeGains, float anal
 
 #if MORVANE_ANALYSIS_SSE2
     const __m128 gain = _mm_set1_ps (analysisGain);
+    const __m128 ceiling = _mm_set1_ps (magnitudeCeiling);
 
     for (; bin + 4 <= count; bin += 4)
     {
@@ -306,7 +307,10 @@ void weighMagnitudes (const float* spectrum, const float* slopeGains, float anal
         const __m128 sumOfSquares = _mm_add_ps (_mm_shuffle_ps (a2, b2, _MM_SHUFFLE (2, 0, 2, 0)),
                                                 _mm_shuffle_ps (a2, b2, _MM_SHUFFLE (3, 1, 3, 1)));
         const __m128 magnitude = _mm_mul_ps (_mm_sqrt_ps (sumOfSquares), gain);
-        _mm_storeu_ps (magnitudes + bin, _mm_mul_ps (_mm_loadu_ps (slopeGains + bin), magnitude));
+        const __m128 weighted = _mm_mul_ps (_mm_loadu_ps (slopeGains + bin), magnitude);
+
+        // boundedMagnitude: the minimum gives the ceiling for NaN too, which the mask then clears.
+        _mm_storeu_ps (magnitudes + bin, _mm_and_ps (_mm_cmpord_ps (weighted, weighted), _mm_min_ps (weighted, ceiling)));
     }
 #endif
 

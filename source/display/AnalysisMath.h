@@ -78,9 +78,21 @@ private:
     bool prepared = false;
 };
 
+// Magnitudes never exceed this, and one that is not a number reads as silence: a block of NaN
+// or infinite samples from upstream turns every bin of its transform so, and huge samples
+// overflow the squares. Far above any real signal (a full-scale sine reads about 3e3 before
+// the gains), far below where the sums and products that levels, readouts and pixels make of
+// a few magnitudes would overflow.
+constexpr float magnitudeCeiling = 1.0e20f;
+
+inline float boundedMagnitude (float magnitude) noexcept
+{
+    return magnitude < magnitudeCeiling ? magnitude : (magnitude >= magnitudeCeiling ? magnitudeCeiling : 0.0f);
+}
+
 inline float weightedMagnitude (float re, float im, float slopeGain, float analysisGain) noexcept
 {
-    return slopeGain * (std::sqrt (re * re + im * im) * analysisGain);
+    return boundedMagnitude (slopeGain * (std::sqrt (re * re + im * im) * analysisGain));
 }
 
 // Phase in degrees, -180 .. 180.

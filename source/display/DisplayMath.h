@@ -20,6 +20,13 @@ float clampToUnit (float value);
 // Clamped in floating point before truncation toward zero; NaN gives 0.
 int toClampedInt (float value, int lowest, int highest);
 
+// Far beyond any window, far inside int: a pixel position that comes from the audio (a level,
+// a marker, a trace) is held within this before it becomes an int, so a value gone wrong
+// draws off screen instead of overflowing.
+constexpr int pixelReach = 1 << 20;
+
+inline int toPixel (float value) { return toClampedInt (value, -pixelReach, pixelReach); }
+
 //==============================================================================
 // Overlays: frequency labels, L/C/R labels and the two grids.
 

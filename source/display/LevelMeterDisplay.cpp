@@ -292,15 +292,16 @@ void MORVANEAudioProcessorEditor::drawMeterSide (juce::Graphics& g, MeterSide& s
 
     if (shown < 0.0f)
     {
-        const auto y = (float) (int) (markerY + lift);
+        const auto y = (float) display::toPixel (markerY + lift);
         meters::drawWithinRows (g, meters::rowAbove (y - 0.5f), meters::rowBelow (y + 0.5f), [&]
         {
-            g.drawLine ((float) (int) (x + 2.0f), y, (float) (int) (x + 4.0f), y);
+            g.drawLine ((float) display::toPixel (x + 2.0f), y, (float) display::toPixel (x + 4.0f), y);
         });
     }
 
     textImages.drawText (g, fitted.text, textWidths9Bold.font, white,
-                         juce::Rectangle<int> ((int) x, (int) (markerY - 10.0f + lift), (int) (fitted.width + 1.0f), 20),
+                         juce::Rectangle<int> (display::toPixel (x), display::toPixel (markerY - 10.0f + lift),
+                                               display::toPixel (fitted.width + 1.0f), 20),
                          juce::Justification::centredLeft, true);
 
     drawMeterDotsAndRms (g, side, start, end, row);
@@ -383,9 +384,9 @@ void MORVANEAudioProcessorEditor::drawMeterDotsAndRms (juce::Graphics& g, MeterS
     box.upper = upper;
     box.x = start + 3;
     box.y = areaTop;
-    box.width = (int) (juce::jmax (0.0f, iconsRight - (s + 3.0f)) + 1.0f);
+    box.width = display::toPixel (juce::jmax (0.0f, iconsRight - (s + 3.0f)) + 1.0f);
     box.gradientHeight = juce::jmax (1, topBarHeight - 40);
-    box.stripX = (int) (juce::jmax (0.0f, iconsRight) + 1.0f);
+    box.stripX = display::toPixel (juce::jmax (0.0f, iconsRight) + 1.0f);
     // The upper strip covers the top bar below the text; a bar too short for it gets none.
     box.stripHeight = upper ? topBarHeight - 51 : 15;
     box.sourceY = upper ? areaTop : 0;
@@ -394,7 +395,7 @@ void MORVANEAudioProcessorEditor::drawMeterDotsAndRms (juce::Graphics& g, MeterS
     rmsTextBoxPictures[side.fadeIndex].draw (g, box, fadeImage);
 
     textImages.drawText (g, text, textWidths9Bold.font, juce::Colours::white.withAlpha (juce::jmin (levelTextAlpha, visibility)),
-                         juce::Rectangle<int> (start + 3, row + side.rmsTextTop, (int) width, 20),
+                         juce::Rectangle<int> (start + 3, row + side.rmsTextTop, display::toPixel (width), 20),
                          juce::Justification::centredLeft, true);
 
     if (meanRms < 0.0f && showRmsTextValues)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../editor/EditorTypes.h"
+#include "DisplayMath.h"
 #include "LayerCache.h"
 
 #include <cmath>
@@ -92,8 +93,8 @@ void drawWithinRows (juce::Graphics& g, int top, int bottom, Draw&& draw)
 }
 
 // The rows a shape spanning y0..y1 can touch, with one row to spare on each side.
-inline int rowAbove (float y0) noexcept { return (int) std::floor (y0) - 1; }
-inline int rowBelow (float y1) noexcept { return (int) std::ceil (y1) + 1; }
+inline int rowAbove (float y0) noexcept { return display::toPixel (std::floor (y0)) - 1; }
+inline int rowBelow (float y1) noexcept { return display::toPixel (std::ceil (y1)) + 1; }
 
 //==============================================================================
 // A dB text with two leading blanks where the minus stroke is drawn, at as many decimals as

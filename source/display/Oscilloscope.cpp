@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "DisplayMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,8 +100,8 @@ void MORVANEAudioProcessorEditor::prepareOscilloscope()
     if (proc.audioFlowing.load())
     {
         oscCopiedLength = juce::jmax (scope::samplesReached (length), scope::samplesReached (scope::longestWindow));
-        std::copy (proc.scopeSnapshotLeft, proc.scopeSnapshotLeft + oscCopiedLength, oscLeftCopy.begin());
-        std::copy (proc.scopeSnapshotRight, proc.scopeSnapshotRight + oscCopiedLength, oscRightCopy.begin());
+        scope::copyFiniteSamples (proc.scopeSnapshotLeft, oscLeftCopy.data(), oscCopiedLength);
+        scope::copyFiniteSamples (proc.scopeSnapshotRight, oscRightCopy.data(), oscCopiedLength);
         oscMidSideStale = true;
     }
 
@@ -617,22 +618,23 @@ void MORVANEAudioProcessorEditor::drawOscilloscopePeaks (juce::Graphics& g, juce
     const float leftWidth = measureTextWidth (leftText, textWidths9Bold);
     const float leftX = middle - 6.0f - leftWidth;
     textImages.drawText (g, leftText, font, juce::Colours::white.withAlpha (leftAlpha),
-                         juce::Rectangle<int> ((int) leftX, (int) (yLeftUpper - 5.0f), (int) leftWidth, fontHeight),
+                         juce::Rectangle<int> (display::toPixel (leftX), display::toPixel (yLeftUpper - 5.0f),
+                                              display::toPixel (leftWidth), fontHeight),
                          juce::Justification::centredLeft, true);
 
     if (leftNegative)
-        g.drawLine ((float) (int) (leftX + 2.0f), (float) (int) yLeftUpper, (float) (int) (leftX + 4.0f),
-                    (float) (int) yLeftUpper);
+        g.drawLine ((float) display::toPixel (leftX + 2.0f), (float) display::toPixel (yLeftUpper),
+                    (float) display::toPixel (leftX + 4.0f), (float) display::toPixel (yLeftUpper));
 
     const auto& rightText = oscMidSideActive ? oscPeakTextMid : oscPeakTextRight;
     const bool rightNegative = oscMidSideActive ? oscPeakTextMidNegative : oscPeakTextRightNegative;
     const float rightWidth = measureTextWidth (rightText, textWidths9Bold);
     textImages.drawText (g, rightText, font, juce::Colours::white.withAlpha (rightAlpha),
-                         juce::Rectangle<int> ((int) (middle + 6.0f), (int) (yRightLower - 4.0f), (int) rightWidth,
-                                               fontHeight),
+                         juce::Rectangle<int> (display::toPixel (middle + 6.0f), display::toPixel (yRightLower - 4.0f),
+                                               display::toPixel (rightWidth), fontHeight),
                          juce::Justification::centredLeft, true);
 
     if (rightNegative)
-        g.drawLine ((float) (int) (middle + 8.0f), (float) (int) (yRightLower + 1.0f), (float) (int) (middle + 10.0f),
-                    (float) (int) (yRightLower + 1.0f));
+        g.drawLine ((float) display::toPixel (middle + 8.0f), (float) display::toPixel (yRightLower + 1.0f),
+                    (float) display::toPixel (middle + 10.0f), (float) display::toPixel (yRightLower + 1.0f));
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <limits>
 
 #if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
  #include <xmmintrin.h>
@@ -19,6 +20,15 @@
 
 namespace scope
 {
+void copyFiniteSamples (const float* source, float* destination, int count) noexcept
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+
+    // A comparison, not std::isfinite, so that the loop vectorises; NaN fails it as well.
+    for (int i = 0; i < count; ++i)
+        destination[i] = std::abs (source[i]) <= largest ? source[i] : 0.0f;
+}
+
 std::vector<float> resampleWindow (const float* source, int start, int length, int n)
 {
     std::vector<float> values;

@@ -15,6 +15,11 @@ constexpr int snapshotSize = 16384;
 constexpr int shapePoints = 128;
 constexpr int maxCandidates = 1024;
 
+// Copies `count` samples, each that is not a finite number as silence. A misbehaving plug-in
+// upstream may send NaN or infinities; the picture's arithmetic (gains, normalising,
+// correlating, pixel rows) must meet only finite values, and the audio itself is never touched.
+void copyFiniteSamples (const float* source, float* destination, int count) noexcept;
+
 // n values spread over source[start .. start + length - 1]: value j is the sample at
 // start + trunc(j * (length - 1) / (n - 1) + 0.5) (in float), or 0 past the snapshot's end.
 std::vector<float> resampleWindow (const float* source, int start, int length, int n);

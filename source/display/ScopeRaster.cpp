@@ -141,8 +141,23 @@ constexpr StepSizes stepSizes;
 
 inline int stepSizeFor (double multiplier) noexcept
 {
-    const int n = (int) std::abs (multiplier);
-    return n >= 0 && n < 256 ? stepSizes.values[n] : juce::jlimit (1, 256, 256 / (1 + n));
+    // From 256 pixels per row on the step is below one unit and rounds up to it; NaN too.
+    const double n = std::abs (multiplier);
+    return n < 256.0 ? stepSizes.values[(int) n] : 1;
+}
+
+// How far outside the grid a polygon's points are followed: far beyond what a trace and its
+// miters reach, near enough that every position in 1/256 of a pixel stays an int. A point
+// further out, or one that is not a number (nothing upstream should let one through), is held
+// at that margin, so a stray value draws a stray line instead of indexing outside the grid.
+constexpr float gridMargin = 64.0f;
+
+inline float heldInGrid (float v, float extent) noexcept
+{
+    if (v > -gridMargin)
+        return v < extent + gridMargin ? v : extent + gridMargin;
+
+    return v <= -gridMargin ? -gridMargin : 0.0f;
 }
 } // namespace
 
@@ -291,11 +306,18 @@ void CoverageRaster::addPolygon (const std::vector<juce::Point<float>>& polygon)
         x = toX;
     };
 
-    auto previous = polygon.back();
-
-    for (const auto& p : polygon)
+    const auto gridWidth = (float) columns, gridHeight = (float) rows;
+    auto held = [&] (juce::Point<float> p)
     {
-        const float x1 = previous.x, y1 = previous.y - top, x2 = p.x, y2 = p.y - top;
+        return juce::Point<float> (heldInGrid (p.x, gridWidth), heldInGrid (p.y - top, gridHeight));
+    };
+
+    auto previous = held (polygon.back());
+
+    for (const auto& point : polygon)
+    {
+        const auto p = held (point);
+        const float x1 = previous.x, y1 = previous.y, x2 = p.x, y2 = p.y;
         previous = p;
 
         const int startY = juce::roundToInt (y1 * 256.0f), endY = juce::roundToInt (y2 * 256.0f);
@@ -348,9 +370,10 @@ void CoverageRaster::addPolygon (const std::vector<juce::Point<float>>& polygon)
                 {
                     const float from = down ? stepX : nextX, to = down ? nextX : stepX;
                     const float lo = juce::jmin (from, to), hi = juce::jmax (from, to);
-                    const int column = (int) lo;
+                    const bool inGrid = lo >= 0.0f && lo < (float) columns;
+                    const int column = inGrid ? (int) lo : -1;
 
-                    if (lo >= 0.0f && column < columns && hi <= (float) (column + 1))
+                    if (inGrid && hi <= (float) (column + 1))
                     {
                         const int row = juce::jlimit (0, rows, y >> 8);
                         target.cells[(size_t) column * (size_t) stride + (size_t) row] += to - from;

@@ -40,7 +40,11 @@ void fillOutline (const std::vector<juce::Point<float>>& points, float centre, f
 inline int coverageLevel (float area) noexcept
 {
     const float a = std::abs (area);
-    return a >= 1.0f ? 255 : juce::jmin (255, (int) (a * 256.0f));
+
+    if (! (a < 1.0f))
+        return a >= 1.0f ? 255 : 0;   // NaN covers nothing
+
+    return juce::jmin (255, (int) (a * 256.0f));
 }
 
 // Pixel coverage of polygons (non-zero winding, overlaps saturating) over a grid of columns

@@ -1,6 +1,22 @@
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <limits>
+
+namespace
+{
+// A comparison, not std::isfinite, so that the loop vectorises; NaN fails it as well.
+bool allFinite (const float* samples, int count) noexcept
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    bool finite = true;
+
+    for (int i = 0; i < count; ++i)
+        finite &= std::abs (samples[i]) <= largest;
+
+    return finite;
+}
+} // namespace
 
 std::vector<float> MORVANEAudioProcessor::makeAnalysisWindow()
 {
@@ -48,7 +64,14 @@ void MORVANEAudioProcessor::captureBlock (const juce::AudioBuffer<float>& buffer
 
         if (crossfeed)
         {
-            crossfeedChunk (rawLeft, rawRight, length);
+            // The convolution engines keep what they are fed: one NaN or infinity from upstream
+            // would stay in them and silence the analysis for good. A chunk holding one is
+            // analysed as silence and never reaches them; the audio itself is not touched.
+            if (allFinite (rawLeft, length) && allFinite (rawRight, length))
+                crossfeedChunk (rawLeft, rawRight, length);
+            else
+                crossfeedDirectOutput.clear (0, length);
+
             analysedLeft = crossfeedDirectOutput.getReadPointer (0);
             analysedRight = crossfeedDirectOutput.getReadPointer (1);
         }

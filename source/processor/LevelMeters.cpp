@@ -4,6 +4,12 @@
 
 namespace
 {
+// A block peak never exceeds this. An infinite sample from upstream would otherwise hold a
+// peak at infinity, which no later block can raise and which the meters read as no level at
+// all, so the marker that should reset it would take seconds to settle. +300 dB: beyond any
+// real signal, and the editor's sums of two peaks stay finite.
+constexpr float peakCeiling = 1.0e15f;
+
 struct ChannelLevels
 {
     float peak = 0.0f;
@@ -48,6 +54,7 @@ ChannelLevels measureChannel (const float* samples, int numSamples)
         sumOfSquares += partialSums[k];
     }
 
+    levels.peak = std::min (levels.peak, peakCeiling);   // NaN samples never raise it: max keeps the old value
     levels.rms = std::sqrt (sumOfSquares / (float) numSamples);
     return levels;
 }
@@ -59,7 +66,7 @@ float sidePeak (const float* left, const float* right, int numSamples)
     for (int i = 0; i < numSamples; ++i)
         peak = std::max (peak, std::abs ((left[i] - right[i]) * 0.5f));
 
-    return peak;
+    return std::min (peak, peakCeiling);
 }
 
 void raiseHold (std::atomic<float>& hold, float value)

@@ -264,6 +264,32 @@ TEST (AnalysisMagnitudes, WeighingManyBinsGivesExactlyTheOneBinValues)
     }
 }
 
+// A block of NaN or infinite samples upstream turns every bin of its transform so, and huge
+// samples overflow the squares; what comes out stays a number no later sum can overflow.
+TEST (AnalysisMagnitudes, BinsThatAreNotNumbersReadAsSilenceAndNoneExceedsTheCeiling)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float re, im, expected;
+    } cases[] = {
+        { 3.0f, 4.0f, 5.0f },
+        { 0.0f, 0.0f, 0.0f },
+        { nan, 1.0f, 0.0f },
+        { 1.0f, nan, 0.0f },
+        { inf, 0.0f, magnitudeCeiling },
+        { -inf, inf, magnitudeCeiling },
+        { 3.0e38f, -3.0e38f, magnitudeCeiling },
+        { 1.0e19f, 0.0f, 1.0e19f },
+        { 1.0e-40f, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (weightedMagnitude (c.re, c.im, 1.0f, 1.0f), c.expected) << c.re << " " << c.im;
+
+    EXPECT_EQ (weightedMagnitude (1.0e19f, 0.0f, 100.0f, 1.0f), magnitudeCeiling);
+}
+
 TEST (AnalysisMagnitudes, WeightedMagnitudeAndPhase)
 {
     EXPECT_FLOAT_EQ (weightedMagnitude (3.0f, 4.0f, 2.0f, 0.5f), 5.0f);

@@ -218,6 +218,32 @@ TEST (OscilloscopeMath, SilenceAndNanNeverMoveTheWindow)
     EXPECT_EQ (search.findBestOffset (broken.data(), 16384, reference, &pool), 0);
 }
 
+TEST (OscilloscopeMath, CopiesKeepFiniteSamplesAndSilenceTheRest)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float largest = std::numeric_limits<float>::max(), subnormal = 1.0e-40f;
+    const struct
+    {
+        float in, out;
+    } cases[] = { { 0.25f, 0.25f }, { -1.0f, -1.0f }, { largest, largest }, { -largest, -largest },
+                  { subnormal, subnormal }, { nan, 0.0f }, { -nan, 0.0f }, { inf, 0.0f }, { -inf, 0.0f } };
+
+    // Enough samples that the vector path and the tail both meet every case.
+    std::vector<float> source, copy;
+
+    for (int round = 0; round < 5; ++round)
+        for (const auto& c : cases)
+            source.push_back (c.in);
+
+    copy.assign (source.size(), 7.0f);
+    scope::copyFiniteSamples (source.data(), copy.data(), (int) source.size() - 1);
+
+    for (size_t i = 0; i + 1 < source.size(); ++i)
+        EXPECT_EQ (copy[i], cases[i % std::size (cases)].out) << "sample " << i << ": " << source[i];
+
+    EXPECT_EQ (copy.back(), 7.0f);
+}
+
 TEST (OscilloscopeMath, TracePointsPerColumnOrPerSample)
 {
     std::vector<juce::Point<float>> points;

@@ -4,6 +4,7 @@
 #include "display/ScopeRaster.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,56 @@ TEST (ScopeRasterTest, SameLevelsAsTheRasteriserItReplaced)
     }
 
     EXPECT_GT (litPixels, 60 * width);
+}
+
+// A point that is not a number, or lies absurdly far off, is held at a margin around the grid:
+// the polygon covers what it would with the point there, and nothing lands outside the grid.
+TEST (ScopeRasterTest, PointsThatAreNotNumbersOrFarOffStayAroundTheGrid)
+{
+    constexpr int columns = 8, rows = 10;
+    constexpr float margin = 64.0f;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        const char* name;
+        Points polygon, sameAs;
+    };
+
+    const Case cases[] = {
+        { "a spike far below", { { 0, 4 }, { 3, 1.0e30f }, { 6, 4 } }, { { 0, 4 }, { 3, rows + margin }, { 6, 4 } } },
+        { "a spike far above", { { 0, 4 }, { 3, -1.0e30f }, { 6, 4 } }, { { 0, 4 }, { 3, -margin }, { 6, 4 } } },
+        { "infinities", { { -inf, 2 }, { inf, 2 }, { inf, inf }, { -inf, inf } },
+          { { -margin, 2 }, { columns + margin, 2 }, { columns + margin, rows + margin }, { -margin, rows + margin } } },
+        { "a corner that is not a number", { { 1, 1 }, { nan, 3 }, { 5, 6 } }, { { 1, 1 }, { 0, 3 }, { 5, 6 } } },
+        { "nothing but NaN", { { nan, nan }, { nan, 1 }, { 1, nan } }, { { 0, 0 }, { 0, 1 }, { 1, 0 } } },
+    };
+
+    auto levelsOf = [&] (const Points& polygon)
+    {
+        scope::CoverageRaster raster;
+        raster.setGrid (columns, rows, 0.0f);
+        raster.addPolygon (polygon);
+        raster.resolve();
+        std::vector<int> levels ((size_t) (columns * rows), 0);
+
+        for (int column = 0; column < columns; ++column)
+        {
+            EXPECT_LE (0, raster.spanStart (column));
+            EXPECT_LE (raster.spanEnd (column), rows);
+
+            for (int row = raster.spanStart (column); row < raster.spanEnd (column); ++row)
+                levels[(size_t) (column * rows + row)] = raster.level (column, row);
+        }
+
+        return levels;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (levelsOf (c.polygon), levelsOf (c.sameAs));
+    }
 }
 
 // Edges in the shapes the rasteriser's steep walk singles out, against the rasteriser it
