@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "../../support/PrivateHome.h"
 
 namespace morvane::host
@@ -13,6 +15,11 @@ namespace morvane::host
 int runHostTests (int argc, char** argv)
 {
     PrivateHome home ("morvane-host-test-home");
+
+    // As hosts do: the framework wakes its message loop through a socket, and a wake-up posted
+    // while that loop is being torn down at shutdown would otherwise end the process with
+    // SIGPIPE instead of an error the write ignores (seen once, under a fully loaded machine).
+    std::signal (SIGPIPE, SIG_IGN);
 
     ::testing::InitGoogleTest (&argc, argv);
 
