@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 // Drives a processor the way a host does: prepare, then blocks of chosen sizes.
@@ -17,6 +18,18 @@ inline void setParameter (MORVANEAudioProcessor& processor, const juce::String& 
 inline float parameterValue (const MORVANEAudioProcessor& processor, const juce::String& id)
 {
     return processor.apvts.getRawParameterValue (id)->load();
+}
+
+// Every parameter's real value, as a preset file holds it.
+inline std::map<juce::String, float> parameterValues (const MORVANEAudioProcessor& processor)
+{
+    std::map<juce::String, float> values;
+
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            values[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
+
+    return values;
 }
 
 struct StereoSignal

@@ -18,17 +18,6 @@ namespace
 {
 constexpr size_t hostThreadStack = 512 * 1024;
 
-std::map<juce::String, float> parameterValues (const MORVANEAudioProcessor& processor)
-{
-    std::map<juce::String, float> values;
-
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            values[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
-
-    return values;
-}
-
 class HostileInput : public ::testing::Test
 {
 protected:
@@ -36,7 +25,7 @@ protected:
     {
         harness::setParameter (processor, "minFreq", 123.0f);
         harness::setParameter (processor, "bufferSpeed", 10.0f);
-        before = parameterValues (processor);
+        before = harness::parameterValues (processor);
     }
 
     void TearDown() override { folder.deleteRecursively(); }
@@ -75,7 +64,7 @@ protected:
 
     void expectOutcome (hostile::Outcome outcome)
     {
-        const auto after = parameterValues (processor);
+        const auto after = harness::parameterValues (processor);
 
         if (outcome == hostile::Outcome::restored)
             EXPECT_EQ (after.at ("minFreq"), hostile::restoredMinFreq);
@@ -230,7 +219,7 @@ TEST_F (HostileInput, OwnStateAndPresetComeBackByteForByte)
     const auto reloaded = folder.getChildFile ("again.xml");
     loader.savePreset (reloaded);
     EXPECT_EQ (reloaded.loadFileAsString(), presetBytes);
-    EXPECT_EQ (parameterValues (loader), before);
+    EXPECT_EQ (harness::parameterValues (loader), before);
 }
 
 // Where an id stands more than once, the entry that counted before the state was cut down to

@@ -11,18 +11,6 @@
 
 namespace
 {
-// Every parameter's real value, as a preset file holds it.
-std::map<juce::String, float> parameterValues (const MORVANEAudioProcessor& processor)
-{
-    std::map<juce::String, float> values;
-
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            values[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
-
-    return values;
-}
-
 class Presets : public ::testing::Test
 {
 protected:
@@ -40,7 +28,7 @@ TEST_F (Presets, SaveThenLoadRestoresEveryParameter)
     for (auto* p : processor.getParameters())
         p->setValueNotifyingHost (p->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
 
-    const auto saved = parameterValues (processor);
+    const auto saved = harness::parameterValues (processor);
     const auto file = folder.getChildFile ("mine.xml");
     processor.savePreset (file);
     ASSERT_EQ (log.lines.size(), 1);
@@ -49,13 +37,13 @@ TEST_F (Presets, SaveThenLoadRestoresEveryParameter)
     for (auto* p : processor.getParameters())
         p->setValueNotifyingHost (p->getDefaultValue());
 
-    ASSERT_NE (parameterValues (processor), saved);
+    ASSERT_NE (harness::parameterValues (processor), saved);
 
     processor.loadPreset (file);
     ASSERT_EQ (log.lines.size(), 2);
     EXPECT_EQ (log.lines[1], "Preset successfully loaded from: " + file.getFullPathName());
 
-    const auto loaded = parameterValues (processor);
+    const auto loaded = harness::parameterValues (processor);
     ASSERT_EQ (loaded.size(), saved.size());
 
     for (const auto& [id, value] : saved)
@@ -151,14 +139,14 @@ class PresetsRejected : public Presets, public ::testing::WithParamInterface<Rej
 TEST_P (PresetsRejected, LogsWhyAndChangesNothing)
 {
     harness::setParameter (processor, "minFreq", 123.0f);
-    const auto before = parameterValues (processor);
+    const auto before = harness::parameterValues (processor);
     const auto file = GetParam().make (folder);
 
     processor.loadPreset (file);
 
     ASSERT_EQ (log.lines.size(), 1);
     EXPECT_EQ (log.lines[0], juce::String (GetParam().message) + file.getFullPathName());
-    EXPECT_EQ (parameterValues (processor), before);
+    EXPECT_EQ (harness::parameterValues (processor), before);
     EXPECT_EQ (processor.apvts.state.getType().toString(), "PARAMETERS");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/HostileInputs.h"
 #include "support/ProcessorHarness.h"
 
 #include <cstring>
@@ -13,17 +14,6 @@ juce::MemoryBlock saveState (MORVANEAudioProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    return block;
-}
-
-juce::MemoryBlock blobWithText (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
     return block;
 }
 
@@ -124,8 +114,8 @@ TEST (State, RejectedBlobsChangeNothingButStillSignalARestore)
         { "length with top bit set", negativeLength },
         { "cut in the middle of the text", truncatedText },
         { "random bytes", garbage },
-        { "text that is not XML", blobWithText ("this is not xml") },
-        { "foreign root", blobWithText ("<OTHER><PARAM id=\"oscWindow\" value=\"600\"/></OTHER>") },
+        { "text that is not XML", hostile::stateBlob ("this is not xml") },
+        { "foreign root", hostile::stateBlob ("<OTHER><PARAM id=\"oscWindow\" value=\"600\"/></OTHER>") },
     };
 
     for (const auto& [name, blob] : cases)
@@ -148,7 +138,7 @@ TEST (State, RejectedBlobsChangeNothingButStillSignalARestore)
 TEST (State, RootIsMatchedWithoutRegardToCase)
 {
     MORVANEAudioProcessor processor;
-    const auto blob = blobWithText ("<parameters><PARAM id=\"oscWindow\" value=\"600\"/></parameters>");
+    const auto blob = hostile::stateBlob ("<parameters><PARAM id=\"oscWindow\" value=\"600\"/></parameters>");
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_FLOAT_EQ (parameterValue (processor, "oscWindow"), 600.0f);
 
@@ -163,7 +153,7 @@ TEST (State, RootIsMatchedWithoutRegardToCase)
 TEST (State, LengthBeyondTheDataIsReadFromTheBytesPresent)
 {
     MORVANEAudioProcessor processor;
-    auto blob = blobWithText ("<PARAMETERS><PARAM id=\"numRows\" value=\"20\"/></PARAMETERS>");
+    auto blob = hostile::stateBlob ("<PARAMETERS><PARAM id=\"numRows\" value=\"20\"/></PARAMETERS>");
     setLengthField (blob, 0x00100000);
 
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
@@ -177,7 +167,7 @@ TEST (State, NonFiniteValuesKeepTheCurrentValue)
     setParameter (processor, "bufferSpeed", 10.0f);
     setParameter (processor, "latencySamples", 512.0f);
 
-    const auto blob = blobWithText ("<PARAMETERS>"
+    const auto blob = hostile::stateBlob ("<PARAMETERS>"
                                     "<PARAM id=\"inputGain\" value=\"nan\"/>"
                                     "<PARAM id=\"bufferSpeed\" value=\"inf\"/>"
                                     "<PARAM id=\"latencySamples\" value=\"-inf\"/>"
