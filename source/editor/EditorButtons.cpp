@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "../processor/PresetFileIo.h"
 
 // Buttons act at once on editor modes, or raise a request that the next analysis pass serves
 // (side panel, fullscreen exit, reset), or ask for a preset file.
@@ -200,8 +201,7 @@ void MORVANEAudioProcessorEditor::openSaveDialog()
 
                                    // The extension is fixed before anything is created, so a
                                    // name typed without it leaves no empty file behind.
-                                   const auto file = chosen.hasFileExtension ("xml") ? chosen
-                                                                                     : chosen.withFileExtension ("xml");
+                                   const auto file = presetfile::withPresetExtension (chosen);
 
                                    // create() also reports success for an existing folder,
                                    // which a preset must never replace.

@@ -129,14 +129,16 @@ bool writeAll (int fd, const void* data, size_t size)
     return true;
 }
 
-// A new, empty file beside `target` that no one else has opened, or -1.
+// A new, empty file beside `target` that no one else has opened, or -1. Its name has a short
+// fixed length, whatever the target's: any name the file system takes for a preset leaves room
+// for it.
 int createSibling (const juce::File& target, juce::File& sibling)
 {
     auto& random = juce::Random::getSystemRandom();
 
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        sibling = target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (random.nextInt64()) + ".tmp");
+        sibling = target.getSiblingFile (".mv-" + juce::String::toHexString ((juce::uint32) random.nextInt()).paddedLeft ('0', 8) + ".tmp");
         const auto fd = createNew (sibling);
 
         if (fd >= 0 || ! sibling.exists())
@@ -210,5 +212,13 @@ bool replaceWithBytes (const juce::File& target, const void* data, size_t size)
         removeFile (sibling);
 
     return ok;
+}
+
+juce::File withPresetExtension (const juce::File& chosen)
+{
+    if (chosen.getFileName().endsWithIgnoreCase (".xml"))
+        return chosen;
+
+    return chosen.getSiblingFile (chosen.getFileName() + ".xml");
 }
 } // namespace presetfile

@@ -18,4 +18,9 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t
 // only then does that file take the target's place, in one rename. On any failure the new
 // file is removed again. A folder at `target` is never replaced.
 bool replaceWithBytes (const juce::File& target, const void* data, size_t size);
+
+// The file a name typed in the save dialog stands for: the name as typed when it already ends
+// in ".xml" (in any case), else the name with ".xml" added. Nothing after a dot is ever
+// replaced, so "Take 1.5" and "Take 1.6" remain two presets.
+juce::File withPresetExtension (const juce::File& chosen);
 } // namespace presetfile

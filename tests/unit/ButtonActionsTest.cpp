@@ -1,5 +1,6 @@
 #include "InteractionTestSupport.h"
 #include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 
 TEST_F (InteractionTest, SettingsGearInTheWideTopBarSwapsBoxesAndButtons)
 {
@@ -297,4 +298,114 @@ TEST_F (PresetDialogTest, AFailedSaveLeavesNoFileBehind)
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_FALSE (chosen.exists());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+// Whatever the typed name holds after a dot, the save writes the file that name says and no
+// other: each name below is saved with its own buffer speed, and each file loads back its own.
+TEST_F (PresetDialogTest, EveryTypedNameSavesToItsOwnFile)
+{
+    struct Row
+    {
+        const char* typed;
+        const char* file;
+    };
+
+    const Row rows[] = {
+        { "Take 1.5", "Take 1.5.xml" },         { "Take 1.6", "Take 1.6.xml" },
+        { "Mix v2", "Mix v2.xml" },             { "Mix v2.final", "Mix v2.final.xml" },
+        { "a.b.c", "a.b.c.xml" },               { "Keep.xml", "Keep.xml" },
+        { "Keep.XML", "Keep.XML" },             { "my mix . for   mastering", "my mix . for   mastering.xml" },
+        { "trailing.xml.bak", "trailing.xml.bak.xml" },
+    };
+
+    auto& e = openEditorWithChooser();
+    const auto folder = processor->presetsFolder.getChildFile ("names");
+    e.buttonClicked (&e.saveButton);
+    ASSERT_EQ (requests->size(), 1u);
+
+    int speed = 10;
+
+    for (const auto& row : rows)
+    {
+        setParameter ("bufferSpeed", (float) speed++);
+        requests->at (0).onChosen (folder.getChildFile (row.typed));
+    }
+
+    juce::StringArray written;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        written.add (entry.getFile().getFileName());
+
+    juce::StringArray expected;
+
+    for (const auto& row : rows)
+        expected.add (row.file);
+
+    written.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (written.joinIntoString (" | "), expected.joinIntoString (" | "));
+
+    speed = 10;
+
+    for (const auto& row : rows)
+    {
+        setParameter ("bufferSpeed", 99);
+        processor->loadPreset (folder.getChildFile (row.file));
+        EXPECT_EQ ((int) parameter ("bufferSpeed"), speed++) << row.typed;
+    }
+}
+
+// Names as long as the file system takes save and load back; the file made on the way never
+// needs a longer name than the preset's own. One byte more, and the save fails, says so and
+// leaves nothing behind.
+TEST_F (PresetDialogTest, NamesUpToTheFileSystemsLimitSave)
+{
+    const auto accents = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 125);
+
+    struct Row
+    {
+        juce::String typed;
+        bool saves;
+    };
+
+    const Row rows[] = {
+        { juce::String::repeatedString ("n", 240), true },
+        { juce::String::repeatedString ("m", 251), true },           // 255 bytes with ".xml"
+        { accents + "x", true },                                      // 251 bytes of UTF-8, likewise
+        { juce::String::repeatedString ("k", 251) + ".xml", true },  // typed with its extension
+        { juce::String::repeatedString ("o", 252), false },          // 256 bytes with ".xml"
+    };
+
+    auto& e = openEditorWithChooser();
+    const auto folder = processor->presetsFolder.getChildFile ("long");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    e.buttonClicked (&e.saveButton);
+    ASSERT_EQ (requests->size(), 1u);
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.typed.getNumBytesAsUTF8()) + " bytes typed");
+        const auto file = folder.getChildFile (row.typed.endsWith (".xml") ? row.typed : row.typed + ".xml");
+
+        LogCapture log;
+        setParameter ("bufferSpeed", 33);
+        requests->at (0).onChosen (folder.getChildFile (row.typed));
+
+        if (row.saves)
+        {
+            EXPECT_TRUE (log.lines.contains ("Preset successfully saved to: " + file.getFullPathName()))
+                << log.lines.joinIntoString ("\n");
+            setParameter ("bufferSpeed", 99);
+            processor->loadPreset (file);
+            EXPECT_EQ ((int) parameter ("bufferSpeed"), 33);
+        }
+        else
+        {
+            EXPECT_TRUE (log.lines.contains ("Failed to write preset to file: " + file.getFullPathName()))
+                << log.lines.joinIntoString ("\n");
+        }
+    }
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 4);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"), 0) << "a temporary file stayed";
 }
