@@ -125,6 +125,58 @@ void BM_ProcessBlockWithSnapshots (benchmark::State& state)
     setFrameCounters (state);
 }
 
+// processBlock with the crossfeed on, prepared for the largest block a host announces
+// (range 0) and then called with blocks of range 1 samples, as hosts that announce a large
+// maximum do; the editor takes a snapshot every 8 ms of audio, as its timer does. The run with
+// both the same is the baseline for each block size; "core" is the share of one core that a
+// second of audio takes.
+void BM_CrossfeedByAnnouncedMaximum (benchmark::State& state)
+{
+    const auto announced = (int) state.range (0);
+    const auto block = (int) state.range (1);
+
+    MORVANEAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, announced);
+    processor.headphoneMode.store (false);
+
+    juce::AudioBuffer<float> source (2, block), buffer (2, block);
+    juce::Random random (11);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < block; ++i)
+            source.setSample (ch, i, random.nextFloat() - 0.5f);
+
+    juce::MidiBuffer midi;
+    const int samplesPerTick = (int) (sampleRate * 0.008);
+    int sinceTick = 0;
+
+    const auto run = [&]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            std::memcpy (buffer.getWritePointer (ch), source.getReadPointer (ch), sizeof (float) * (size_t) block);
+
+        processor.processBlock (buffer, midi);
+
+        if ((sinceTick += block) >= samplesPerTick)
+        {
+            sinceTick -= samplesPerTick;
+            processor.snapshotReady.store (false, std::memory_order_release);
+        }
+    };
+
+    waitForResponses (processor.directConvolution, processor.crossfeedConvolution, run);
+
+    for (auto _ : state)
+    {
+        run();
+        benchmark::DoNotOptimize (buffer.getWritePointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * block);
+    state.counters["core"] = benchmark::Counter ((double) state.iterations() * block / sampleRate,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The capture alone, as the processor keeps it.
 void BM_CaptureRing (benchmark::State& state)
 {
@@ -221,5 +273,16 @@ void BM_CaptureSliding (benchmark::State& state)
 
 BENCHMARK (BM_CrossfeedConvolutionsAlone);
 BENCHMARK (BM_ProcessBlockWithSnapshots)->Arg (0)->Arg (1);
+BENCHMARK (BM_CrossfeedByAnnouncedMaximum)
+    ->ArgNames ({ "announced", "block" })
+    ->Args ({ 64, 64 })
+    ->Args ({ 4096, 64 })
+    ->Args ({ 8192, 64 })
+    ->Args ({ 65536, 64 })
+    ->Args ({ 512, 512 })
+    ->Args ({ 4096, 512 })
+    ->Args ({ 65536, 512 })
+    ->Args ({ 4096, 4096 })
+    ->Args ({ 65536, 4096 });
 BENCHMARK (BM_CaptureRing);
 BENCHMARK (BM_CaptureSliding);

@@ -5,6 +5,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -86,9 +87,12 @@ bool waitForResponses (MORVANEAudioProcessor& processor, BlockFeeder& feeder, in
 }
 
 // Blocks until the framework's 50 ms change-over from the old response to the new has run out.
-void runPastResponseChangeOver (MORVANEAudioProcessor& processor, BlockFeeder& feeder, double sampleRate, int blockSize)
+// Where the framework resamples the responses it may change over more than once; a longer
+// stretch covers that.
+void runPastResponseChangeOver (MORVANEAudioProcessor& processor, BlockFeeder& feeder, double sampleRate, int blockSize,
+                                double seconds = 0.06)
 {
-    const int samples = (int) (sampleRate * 0.06) + blockSize;
+    const int samples = (int) (sampleRate * seconds) + blockSize;
 
     for (int done = 0; done < samples; done += blockSize)
         feeder.processSilence (processor, blockSize);
@@ -185,6 +189,183 @@ TEST (Crossfeed, AnalysedSignalIsTheDirectConvolutionOfTheEmbeddedResponses)
 
     EXPECT_GT (largestValue, 0.1);
     EXPECT_LT (largestError, 1.0e-5 * std::max (1.0, largestValue));
+}
+
+// Hosts announce a large maximum and then send blocks of any size. Whatever they announce and
+// send, the analysed signal is what engines prepared for the announced maximum, and fed each
+// block whole, would give, within float rounding.
+namespace
+{
+struct HostPattern
+{
+    double rate;
+    int announced;
+    std::vector<int> blocks;   // cycled; empty: random sizes from 1 to `announced`, ones among them
+};
+
+// Engines set up as a host's announcement alone would have them, fed every block whole.
+struct WholeBlockCrossfeed
+{
+    WholeBlockCrossfeed (double rate, int announced)
+        : own (2, announced), opposite (2, announced), swapped (2, announced)
+    {
+        const juce::dsp::ProcessSpec spec { rate, (juce::uint32) announced, 2 };
+        direct.prepare (spec);
+        crossfeed.prepare (spec);
+        loadCrossfeedResponses (direct, crossfeed);
+    }
+
+    void process (const float* left, const float* right, int n, float* outLeft, float* outRight)
+    {
+        swapped.copyFrom (0, 0, right, n);
+        swapped.copyFrom (1, 0, left, n);
+        const float* in[2] = { left, right };
+        const juce::dsp::AudioBlock<const float> inBlock (in, 2, (size_t) n);
+        const juce::dsp::AudioBlock<const float> swappedBlock (swapped.getArrayOfReadPointers(), 2, (size_t) n);
+        auto ownBlock = juce::dsp::AudioBlock<float> (own).getSubBlock (0, (size_t) n);
+        auto oppositeBlock = juce::dsp::AudioBlock<float> (opposite).getSubBlock (0, (size_t) n);
+        direct.process (juce::dsp::ProcessContextNonReplacing<float> (inBlock, ownBlock));
+        crossfeed.process (juce::dsp::ProcessContextNonReplacing<float> (swappedBlock, oppositeBlock));
+
+        for (int i = 0; i < n; ++i)
+        {
+            outLeft[i] = own.getSample (0, i) + opposite.getSample (0, i);
+            outRight[i] = own.getSample (1, i) + opposite.getSample (1, i);
+        }
+    }
+
+    bool loaded() const { return direct.getCurrentIRSize() > 1 && crossfeed.getCurrentIRSize() > 1; }
+
+    juce::dsp::Convolution direct, crossfeed;
+    juce::AudioBuffer<float> own, opposite, swapped;
+};
+
+void PrintTo (const HostPattern& p, std::ostream* os)
+{
+    *os << p.rate << " Hz, " << p.announced << " announced, blocks of ";
+
+    if (p.blocks.empty())
+        *os << "random sizes";
+
+    for (const auto n : p.blocks)
+        *os << n << " ";
+}
+
+class CrossfeedUnderHostBlocks : public ::testing::TestWithParam<HostPattern>
+{
+};
+} // namespace
+
+TEST_P (CrossfeedUnderHostBlocks, AnalysesWhatWholeBlocksWouldGive)
+{
+    const auto& pattern = GetParam();
+    MORVANEAudioProcessor processor;
+    processor.prepareToPlay (pattern.rate, pattern.announced);
+    processor.headphoneMode.store (false);
+    processor.snapshotReady.store (true);   // held by the "editor" until the window we want
+
+    WholeBlockCrossfeed reference (pattern.rate, pattern.announced);
+    constexpr double settleSeconds = 0.5;
+    const int silenceBlock = std::min (pattern.announced, 512);
+    std::vector<float> silence ((size_t) silenceBlock), scratch ((size_t) silenceBlock);
+
+    BlockFeeder feeder (std::max (pattern.announced, 512));
+    ASSERT_TRUE (waitForResponses (processor, feeder, silenceBlock));
+    runPastResponseChangeOver (processor, feeder, pattern.rate, silenceBlock, settleSeconds);
+
+    for (int attempt = 0; attempt < 4000 && ! reference.loaded(); ++attempt)
+    {
+        reference.process (silence.data(), silence.data(), silenceBlock, scratch.data(), scratch.data());
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    ASSERT_TRUE (reference.loaded());
+
+    for (int done = 0; done < (int) (pattern.rate * settleSeconds) + silenceBlock; done += silenceBlock)
+        reference.process (silence.data(), silence.data(), silenceBlock, scratch.data(), scratch.data());
+
+    // Noise in the host's blocks. Once a whole window of it has been fed, the "editor" lets go of
+    // the snapshot, and the next window boundary is the window compared.
+    const int largestBlock = pattern.blocks.empty() ? pattern.announced
+                                                    : *std::max_element (pattern.blocks.begin(), pattern.blocks.end());
+    const juce::int64 signalStart = feeder.total;
+    const int signalLength = windowSize + largestBlock + 2 * hop;
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+    std::uniform_int_distribution<int> size (1, pattern.announced);
+    std::vector<float> left ((size_t) signalLength), right ((size_t) signalLength);
+    std::vector<float> expectedLeft ((size_t) signalLength), expectedRight ((size_t) signalLength);
+
+    for (int i = 0; i < signalLength; ++i)
+    {
+        left[(size_t) i] = sample (random);
+        right[(size_t) i] = sample (random);
+    }
+
+    juce::int64 boundary = -1;
+
+    const auto windowTaken = [&] { return boundary >= 0 && processor.snapshotReady.load(); };
+
+    for (int position = 0, b = 0; position < signalLength && ! windowTaken(); ++b)
+    {
+        int n = pattern.blocks.empty() ? (b % 5 == 0 ? 1 : size (random)) : pattern.blocks[(size_t) b % pattern.blocks.size()];
+        n = std::min (n, signalLength - position);
+
+        if (boundary < 0 && position >= windowSize)
+        {
+            boundary = nextWindowBoundary (feeder.total);
+            processor.snapshotReady.store (false);
+        }
+
+        feeder.process (processor, left.data() + position, right.data() + position, n);
+        reference.process (left.data() + position, right.data() + position, n,
+                           expectedLeft.data() + position, expectedRight.data() + position);
+        position += n;
+    }
+
+    ASSERT_TRUE (windowTaken());
+    const auto first = (int) (boundary - windowSize - signalStart);
+    ASSERT_GE (first, 0);
+    double largestError = 0.0, largestValue = 0.0;
+
+    for (int j = 0; j < windowSize; ++j)
+    {
+        const double w = processor.analysisWindow[(size_t) j];
+        const auto t = (size_t) (first + j);
+        largestError = std::max ({ largestError, std::abs (processor.fftDataLeft[j] - w * expectedLeft[t]),
+                                   std::abs (processor.fftDataRight[j] - w * expectedRight[t]) });
+        largestValue = std::max ({ largestValue, std::abs (w * expectedLeft[t]), std::abs (w * expectedRight[t]) });
+    }
+
+    EXPECT_GT (largestValue, 0.1);
+    EXPECT_LT (largestError, 1.0e-5 * largestValue);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    HostBlockSizes, CrossfeedUnderHostBlocks,
+    ::testing::Values (HostPattern { 48000.0, 64, { 64 } }, HostPattern { 48000.0, 256, { 1 } },
+                       HostPattern { 44100.0, 100, { 100, 1, 37, 64, 99 } }, HostPattern { 48000.0, 4096, { 64 } },
+                       HostPattern { 44100.0, 65536, { 4096, 512 } }, HostPattern { 96000.0, 8192, {} },
+                       HostPattern { 48000.0, 2048, {} }));
+
+// The work space that prepareToPlay sets aside does not grow with the largest block a host
+// announces: the crossfeed runs in chunks of its own size.
+TEST (Crossfeed, PreparingForHugeBlocksTakesNoMoreMemoryThanForSmallOnes)
+{
+    if (! alloc_count::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in this build";
+
+    const auto bytesKeptByPrepare = [] (int announced)
+    {
+        MORVANEAudioProcessor processor;
+        alloc_count::ScopedAllocationCount count;
+        processor.prepareToPlay (48000.0, announced);
+        return count.bytesKept();
+    };
+
+    const auto small = bytesKeptByPrepare (64);
+    EXPECT_LE (bytesKeptByPrepare (1 << 20), small + 4096) << "with 64 announced: " << small << " bytes";
+    EXPECT_LE (bytesKeptByPrepare (65536), small + 4096);
 }
 
 TEST (Crossfeed, AudioOutputIsTheSameInBothHeadphoneModes)
