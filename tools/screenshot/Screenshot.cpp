@@ -6,6 +6,7 @@
 
 #include "editor/PluginEditor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -27,8 +28,9 @@ struct Options
 void printUsage()
 {
     std::cerr << "usage: morvane_screenshot [--signal silence|sine|pink|lcr|sweep] [--frames N] [--every K]\n"
-                 "                          [--size WxH] [--freq HZ] [--level DB] [--sweep-seconds S]\n"
-                 "                          [--sample-rate SR] [--side-panel] [--matrix] [--settings]\n"
+                 "                          [--size WxH] [--freq HZ] [--tones L,C,R] [--level DB]\n"
+                 "                          [--sweep-seconds S]"
+                 " [--sample-rate SR] [--side-panel] [--matrix] [--settings]\n"
                  "                          [--out FILE.png]\n";
 }
 
@@ -43,6 +45,16 @@ bool parse (int argc, char** argv, Options& o)
         else if (arg == "--frames")        o.frames = next().getIntValue();
         else if (arg == "--every")         o.every = next().getIntValue();
         else if (arg == "--freq")          o.settings.frequency = next().getDoubleValue();
+        else if (arg == "--tones")
+        {
+            const auto tones = juce::StringArray::fromTokens (next(), ",", "");
+
+            if (tones.size() != 3)
+                return false;
+
+            for (int t = 0; t < 3; ++t)
+                o.settings.tones[t] = tones[t].getDoubleValue();
+        }
         else if (arg == "--level")         o.settings.levelDb = next().getFloatValue();
         else if (arg == "--sweep-seconds") o.settings.sweepSeconds = next().getDoubleValue();
         else if (arg == "--sample-rate")   o.settings.sampleRate = next().getDoubleValue();
@@ -62,7 +74,10 @@ bool parse (int argc, char** argv, Options& o)
         }
     }
 
-    return o.frames > 0 && o.width >= 300 && o.height >= 300 && o.settings.sampleRate >= 8000.0;
+    const auto audible = [&o] (double f) { return f > 0.0 && f < o.settings.sampleRate / 2.0; };
+
+    return o.frames > 0 && o.width >= 300 && o.height >= 300 && o.settings.sampleRate >= 8000.0
+        && std::all_of (std::begin (o.settings.tones), std::end (o.settings.tones), audible);
 }
 
 // "shot.png" -> "shot-0042.png" when several frames are written.

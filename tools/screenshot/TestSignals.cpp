@@ -74,11 +74,11 @@ class PannedTones final : public TestSignal
 {
 public:
     explicit PannedTones (const Settings& s) : sampleRate (s.sampleRate),
+                                               frequencies { s.tones[0], s.tones[1], s.tones[2] },
                                                gain (juce::Decibels::decibelsToGain (s.levelDb)) {}
 
     void render (juce::AudioBuffer<float>& buffer) override
     {
-        const double frequencies[3] = { 220.0, 1760.0, 7040.0 };
         const float leftGains[3] = { 1.0f, std::sqrt (0.5f), 0.0f };
         const float rightGains[3] = { 0.0f, std::sqrt (0.5f), 1.0f };
 
@@ -102,6 +102,7 @@ public:
 
 private:
     double sampleRate;
+    double frequencies[3];
     double phases[3] {};
     float gain;
 };

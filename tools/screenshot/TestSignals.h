@@ -19,6 +19,7 @@ public:
         double frequency = 1000.0;   // sine
         float levelDb = -12.0f;      // peak level of each tone, or RMS-ish level of the noise
         double sweepSeconds = 10.0;  // time for the sweep to cover 20 Hz .. 20 kHz
+        double tones[3] { 220.0, 1760.0, 7040.0 };   // lcr: left, centre, right
     };
 
     // "silence", "sine", "pink", "lcr" or "sweep"; null for an unknown name.
