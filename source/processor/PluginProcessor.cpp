@@ -52,6 +52,14 @@ void MORVANEAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     applyLatency (buffer);
 }
 
+// Bypassed, the audio still goes through the same ring, so it keeps the latency the host
+// compensates for and stays one continuous delayed copy across every switch. Nothing is
+// measured, captured or counted: to the editor a bypassed plug-in looks like stopped playback.
+void MORVANEAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    applyLatency (buffer);
+}
+
 double MORVANEAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool MORVANEAudioProcessor::acceptsMidi() const { return false; }
 bool MORVANEAudioProcessor::producesMidi() const { return false; }

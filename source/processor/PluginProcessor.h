@@ -34,6 +34,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -133,9 +135,10 @@ public:
     std::atomic<int> idleTickLimit { 3 };
 
     //==============================================================================
-    // Latency. Only the audio side (prepareToPlay and processBlock, which the host never runs
-    // at the same time) calls setLatencySamples: the editor asks through `requestedLatency`
-    // and the "latencySamples" parameter, and the next block reports the change to the host.
+    // Latency. Only the audio side (prepareToPlay and the blocks, bypassed or not, which the
+    // host never runs at the same time) calls setLatencySamples: the editor asks through
+    // `requestedLatency` and the "latencySamples" parameter, and the next block reports the
+    // change to the host.
     juce::AudioBuffer<float> latencyBuffer;
     int latencyWritePosition = 0;
     std::atomic<int> requestedLatency { maxLatencySamples };

@@ -43,6 +43,9 @@ public:
 
     bool outputStayedFinite() const { return ! nonFinite.load(); }
 
+    // As a host's bypass switch: the following blocks go through the bypassed path.
+    void setBypassed (bool shouldBeBypassed) { bypassed.store (shouldBeBypassed); }
+
 private:
     void run()
     {
@@ -57,7 +60,11 @@ private:
                     buffer.setSample (ch, i, 0.5f * std::sin (0.02f * (float) (phase + i) * (float) (ch + 1)));
 
             phase += blockSize;
-            processor.processBlock (buffer, midi);
+
+            if (bypassed.load())
+                processor.processBlockBypassed (buffer, midi);
+            else
+                processor.processBlock (buffer, midi);
 
             for (int ch = 0; ch < 2; ++ch)
                 if (! std::isfinite (buffer.getMagnitude (ch, 0, blockSize)))
@@ -69,7 +76,7 @@ private:
 
     static constexpr int blockSize = 256;
     MORVANEAudioProcessor& processor;
-    std::atomic<bool> running { true }, nonFinite { false };
+    std::atomic<bool> running { true }, nonFinite { false }, bypassed { false };
     std::atomic<int> blocks { 0 };
     std::thread thread;
 };
@@ -124,6 +131,35 @@ TEST_F (AudioAgainstEditor, LatencyChangesWhileAudioRuns)
         tickWhileAudioRuns (audio, 10);
         ASSERT_TRUE (audio.waitForBlocks (3));
         EXPECT_EQ (processor->appliedLatency.load(), latency);
+    }
+
+    EXPECT_TRUE (audio.outputStayedFinite());
+}
+
+// A bypassed plug-in does no analysis: the editor sees the audio stop while the bypass is on,
+// and flow again once it is off, with latency changes asked for in between.
+TEST_F (AudioAgainstEditor, BypassSwitchesWhileTheTimerRuns)
+{
+    openEditor();
+    AudioThread audio (*processor);
+    const int ticksUntilStopped = processor->idleTickLimit.load() + 2;
+
+    for (const int latency : { 100, 16384, 0 })
+    {
+        audio.setBypassed (true);
+        // The block that was running when the switch came may still count as audio.
+        ASSERT_TRUE (audio.waitForBlocks (2));
+        tickWhileAudioRuns (audio, ticksUntilStopped);
+        EXPECT_FALSE (processor->audioFlowing.load());
+
+        harness::setParameter (*processor, "latencySamples", (float) latency);
+        processor->requestedLatency.store (latency);
+        ASSERT_TRUE (audio.waitForBlocks (3));
+        EXPECT_EQ (processor->appliedLatency.load(), latency);
+
+        audio.setBypassed (false);
+        tickWhileAudioRuns (audio, 4);
+        EXPECT_TRUE (processor->audioFlowing.load());
     }
 
     EXPECT_TRUE (audio.outputStayedFinite());

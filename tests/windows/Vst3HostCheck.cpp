@@ -1,7 +1,8 @@
 // Loads the Windows build of the plug-in the way a VST3 host does and checks what a host
 // relies on: the exported entry points, the factory's description, the buses, the parameter
-// list, that audio comes out exactly as it went in, delayed by the reported latency, that the
-// state survives a round trip, and (with --editor) that the editor attaches to a window.
+// list, that audio comes out exactly as it went in, delayed by the reported latency (also while
+// bypassed), that the state survives a round trip, and (with --editor) that the editor attaches
+// to a window.
 //
 //   morvane_vst3_host.exe PATH\TO\MOR-VANE.vst3 [--editor]
 //
@@ -32,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -239,6 +241,53 @@ struct NoParameterChanges : Vst::IParameterChanges
     }
 };
 
+// One parameter set to one value at the start of a block, as a host sends a switch such as
+// its bypass button.
+struct SinglePointQueue : Vst::IParamValueQueue
+{
+    MORVANE_HOST_OBJECT (Vst::IParamValueQueue)
+
+    Vst::ParamID id = 0;
+    Vst::ParamValue value = 0.0;
+
+    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return 1; }
+    tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& pointValue) override
+    {
+        if (index != 0)
+            return kResultFalse;
+        sampleOffset = 0;
+        pointValue = value;
+        return kResultTrue;
+    }
+    tresult PLUGIN_API addPoint (int32, Vst::ParamValue, int32& index) override
+    {
+        index = 0;
+        return kResultFalse;
+    }
+};
+
+struct SingleParameterChange : Vst::IParameterChanges
+{
+    MORVANE_HOST_OBJECT (Vst::IParameterChanges)
+
+    SinglePointQueue queue;
+
+    SingleParameterChange (Vst::ParamID id, Vst::ParamValue value)
+    {
+        queue.id = id;
+        queue.value = value;
+    }
+
+    int32 PLUGIN_API getParameterCount() override { return 1; }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override { return index == 0 ? &queue : nullptr; }
+    Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID&, int32& index) override
+    {
+        index = 0;
+        return nullptr;
+    }
+};
+
 //==============================================================================
 // The plug-in's state: the framework's XML blob ("VC2!", 32-bit little-endian length, the
 // XML text, a terminating zero). The VST3 wrapper appends data of its own (the bypass state),
@@ -277,6 +326,22 @@ StateBlob parseState (const std::vector<char>& bytes)
     blob.wrapperData.assign (bytes.begin() + static_cast<std::ptrdiff_t> (end + 1), bytes.end());
     blob.valid = true;
     return blob;
+}
+
+// The wrapper's own data holds the bypass as the "Bypass" property of a serialised value tree:
+// the name and its zero, a size field of one byte saying one byte follows, that byte (1), then
+// 2 for on or 3 for off. 1 for on, 0 for off, -1 when it is not there; this is how the host
+// knows that a bypass change reached the plug-in itself.
+int storedBypass (const std::vector<char>& wrapperData)
+{
+    static const char name[] = "Bypass";
+    const auto at = std::search (wrapperData.begin(), wrapperData.end(), name, name + sizeof (name));
+    if (wrapperData.end() - at < static_cast<std::ptrdiff_t> (sizeof (name) + 3))
+        return -1;
+    const auto value = at + static_cast<std::ptrdiff_t> (sizeof (name));
+    if (value[0] != 1 || value[1] != 1)
+        return -1;
+    return value[2] == 2 ? 1 : value[2] == 3 ? 0 : -1;
 }
 
 std::vector<char> makeState (const std::string& xml, const std::vector<char>& wrapperData)
@@ -360,7 +425,7 @@ struct Session
     static constexpr double sampleRate = 44100.0;
     static constexpr int32 maxBlock = 512;
 
-    bool processBlock (float* const* in, float* const* out, int32 numSamples)
+    bool processBlock (float* const* in, float* const* out, int32 numSamples, Vst::IParameterChanges* changes = nullptr)
     {
         Vst::AudioBusBuffers inputBus, outputBus;
         inputBus.numChannels = 2;
@@ -380,7 +445,7 @@ struct Session
         data.numOutputs = 1;
         data.inputs = &inputBus;
         data.outputs = &outputBus;
-        data.inputParameterChanges = &noChanges;
+        data.inputParameterChanges = changes != nullptr ? changes : &noChanges;
         data.processContext = &context;
 
         samplesProcessed += numSamples;
@@ -388,8 +453,10 @@ struct Session
     }
 
     // Runs `total` samples through and compares the output with the input delayed by
-    // `latency` samples, sample for sample and bit for bit.
-    bool checkDelay (int latency, int total, std::string& detail)
+    // `latency` samples, sample for sample and bit for bit. `changesFor` may hand parameter
+    // changes to a block, by the block's index.
+    bool checkDelay (int latency, int total, std::string& detail,
+                     const std::function<Vst::IParameterChanges* (int block)>& changesFor = {})
     {
         std::vector<float> input[2], output[2];
         uint32_t seed = 0x2545f491u;
@@ -416,7 +483,7 @@ struct Session
             std::vector<float> outL (static_cast<size_t> (n), 1.0f), outR (static_cast<size_t> (n), 1.0f);
             float* in[] = { inL.data(), inR.data() };
             float* out[] = { outL.data(), outR.data() };
-            if (! processBlock (in, out, n))
+            if (! processBlock (in, out, n, changesFor ? changesFor (i) : nullptr))
             {
                 detail = "process() failed at sample " + std::to_string (position);
                 return false;
@@ -567,7 +634,7 @@ void checkBuses (Session& s)
     check (s.processor->canProcessSampleSize (kSample32) == kResultTrue, "32-bit samples are supported");
 }
 
-void checkParameters (Session& s, Vst::ParamID& latencyId)
+void checkParameters (Session& s, Vst::ParamID& latencyId, Vst::ParamID& bypassId)
 {
     section ("parameters");
     using namespace Vst;
@@ -598,6 +665,8 @@ void checkParameters (Session& s, Vst::ParamID& latencyId)
     }
     check (static_cast<int32> (ids.size()) == count, "parameter ids are unique");
     check (bypassIndex == count - 1, "the bypass parameter comes last", "index " + std::to_string (bypassIndex));
+    if (infos.count (bypassIndex) != 0)
+        bypassId = infos[bypassIndex].id;
     check (unnamed == 0, "every parameter has a title", std::to_string (unnamed) + " without");
     check (outOfRange == 0, "values and defaults are normalised", std::to_string (outOfRange) + " outside 0..1");
 
@@ -798,6 +867,55 @@ void checkAudioAndState (Session& s, ComponentHandler& handler, Vst::ParamID lat
     s.stop();
 }
 
+// A host's bypass button reaches a VST3 plug-in as its kIsBypass parameter, in the parameter
+// changes of the next block. Bypassed, the plug-in must still delay by the latency it reports,
+// which the host keeps compensating for, and switching back and forth must leave one delayed
+// copy of the input: no gap, no repeat, no jump.
+void checkBypass (Session& s, Vst::ParamID bypassId)
+{
+    section ("audio while bypassed");
+    if (! check (bypassId != Vst::kNoParamId, "the bypass parameter is known"))
+        return;
+
+    SingleParameterChange on (bypassId, 1.0), off (bypassId, 0.0);
+    const auto bypassHeld = [&]
+    {
+        tresult result = kResultFalse;
+        return storedBypass (parseState (componentState (*s.component, result)).wrapperData);
+    };
+
+    check (s.start(), "setActive and setProcessing");
+    const auto latency = static_cast<int> (s.processor->getLatencySamples());
+    check (latency == 16384, "reported latency is the default 16384 samples", std::to_string (latency));
+
+    std::string detail;
+    check (s.checkDelay (latency, latency + 3000, detail,
+                         [&] (int block) -> Vst::IParameterChanges* { return block == 0 ? &on : nullptr; }),
+           "bypassed from the first block, the output is the input delayed by the reported latency", detail);
+    check (bypassHeld() == 1, "the plug-in holds the bypass on");
+    const auto bypassedLatency = static_cast<int> (s.processor->getLatencySamples());
+    check (bypassedLatency == latency, "the reported latency stays while bypassed", std::to_string (bypassedLatency));
+
+    s.stop();
+    check (s.start(), "reactivated");
+    check (s.checkDelay (latency, 2 * latency + 5000, detail,
+                         [&] (int block) -> Vst::IParameterChanges*
+                         {
+                             if (block % 2 != 0)
+                                 return nullptr;
+                             return (block / 2) % 2 == 0 ? &on : &off;
+                         }),
+           "bypass switched every two blocks, the output is one delayed copy of the input", detail);
+
+    // Off again, so that whatever runs next hears the plug-in as it was.
+    float silence[1] {}, outL[1] {}, outR[1] {};
+    float* in[] = { silence, silence };
+    float* out[] = { outL, outR };
+    s.processBlock (in, out, 1, &off);
+    check (bypassHeld() == 0, "the plug-in takes the bypass off again");
+    s.stop();
+}
+
 //==============================================================================
 LRESULT CALLBACK hostWindowProc (HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -988,10 +1106,11 @@ int main (int argc, char** argv)
                     check (result == kResultOk, "the component hands out its state");
                     s.controller->setComponentState (&initial);
 
-                    Vst::ParamID latencyId = 0;
+                    Vst::ParamID latencyId = 0, bypassId = Vst::kNoParamId;
                     checkBuses (s);
-                    checkParameters (s, latencyId);
+                    checkParameters (s, latencyId, bypassId);
                     checkAudioAndState (s, handler, latencyId);
+                    checkBypass (s, bypassId);
 
                     if (withEditor)
                     {
