@@ -298,11 +298,11 @@ TEST_P (NonFiniteAudio, BadBlocksNeverReachTheDrawingAndTheWindowRecoversWithinA
 }
 
 INSTANTIATE_TEST_SUITE_P (Views, NonFiniteAudio, ::testing::ValuesIn (views),
-                          [] (const ::testing::TestParamInfo<View>& info)
+                          [] (const ::testing::TestParamInfo<View>& view)
                           {
                               std::string name;
 
-                              for (const char* c = info.param.name; *c != 0; ++c)
+                              for (const char* c = view.param.name; *c != 0; ++c)
                                   if (std::isalnum ((unsigned char) *c))
                                       name += *c;
 
