@@ -135,12 +135,11 @@ juce::AudioBuffer<float> processSwitching (juce::AudioPluginInstance& instance, 
 
     return output;
 }
-} // namespace
 
-TEST (HostedBypass, BypassedOutputIsTheInputDelayedByTheReportedLatency)
+// Runs `check` on a freshly prepared instance for every setting and both ways of bypassing;
+// whatever it does, the reported latency stays the full window.
+void forEverySettingAndWay (const std::function<void (juce::AudioPluginInstance&, const Setting&, BypassBy)>& check)
 {
-    juce::int64 seed = 100;
-
     for (const auto& setting : settings())
     {
         for (const auto by : { BypassBy::parameter, BypassBy::bypassedCall })
@@ -150,15 +149,27 @@ TEST (HostedBypass, BypassedOutputIsTheInputDelayedByTheReportedLatency)
             ASSERT_NE (instance, nullptr);
             ASSERT_NE (instance->getBypassParameter(), nullptr);
 
-            const auto input = noise (2, fullWindow + 3000, ++seed);
-            const auto output = processSwitching (*instance, input, setting.blockSizes, by, [] (int) { return true; });
+            check (*instance, setting, by);
 
-            ASSERT_TRUE (pluginHoldsBypassOn (*instance)) << "the bypass never reached the plug-in";
-            EXPECT_TRUE (isDelayedCopy (input, output, fullWindow));
             EXPECT_EQ (instance->getLatencySamples(), fullWindow);
             instance->releaseResources();
         }
     }
+}
+} // namespace
+
+TEST (HostedBypass, BypassedOutputIsTheInputDelayedByTheReportedLatency)
+{
+    juce::int64 seed = 100;
+
+    forEverySettingAndWay ([&] (juce::AudioPluginInstance& instance, const Setting& setting, BypassBy by)
+    {
+        const auto input = noise (2, fullWindow + 3000, ++seed);
+        const auto output = processSwitching (instance, input, setting.blockSizes, by, [] (int) { return true; });
+
+        ASSERT_TRUE (pluginHoldsBypassOn (instance)) << "the bypass never reached the plug-in";
+        EXPECT_TRUE (isDelayedCopy (input, output, fullWindow));
+    });
 }
 
 // Switched on and off every two blocks over one continuous signal, the output is one delayed
@@ -168,26 +179,16 @@ TEST (HostedBypass, SwitchingBypassKeepsOneContinuousDelayedCopy)
     juce::int64 seed = 200;
     const auto bypassed = [] (int block) { return (block / 2) % 2 == 0; };
 
-    for (const auto& setting : settings())
+    forEverySettingAndWay ([&] (juce::AudioPluginInstance& instance, const Setting& setting, BypassBy by)
     {
-        for (const auto by : { BypassBy::parameter, BypassBy::bypassedCall })
-        {
-            SCOPED_TRACE (juce::String (setting.name) + ", by " + describe (by));
-            auto instance = preparedInstance (setting);
-            ASSERT_NE (instance, nullptr);
-            ASSERT_NE (instance->getBypassParameter(), nullptr);
+        const auto input = noise (2, 2 * fullWindow + 5000, ++seed);
+        int lastBlock = 0;
+        const auto output = processSwitching (instance, input, setting.blockSizes, by, [&] (int block) {
+            lastBlock = block;
+            return bypassed (block);
+        });
 
-            const auto input = noise (2, 2 * fullWindow + 5000, ++seed);
-            int lastBlock = 0;
-            const auto output = processSwitching (*instance, input, setting.blockSizes, by, [&] (int block) {
-                lastBlock = block;
-                return bypassed (block);
-            });
-
-            EXPECT_EQ (pluginHoldsBypassOn (*instance), bypassed (lastBlock)) << "the plug-in missed the last switch";
-            EXPECT_TRUE (isDelayedCopy (input, output, fullWindow));
-            EXPECT_EQ (instance->getLatencySamples(), fullWindow);
-            instance->releaseResources();
-        }
-    }
+        EXPECT_EQ (pluginHoldsBypassOn (instance), bypassed (lastBlock)) << "the plug-in missed the last switch";
+        EXPECT_TRUE (isDelayedCopy (input, output, fullWindow));
+    });
 }
