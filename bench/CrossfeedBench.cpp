@@ -18,13 +18,13 @@ constexpr int blockSize = 512;
 constexpr int windowSize = MORVANEAudioProcessor::fftSize;
 constexpr int hop = 46;
 
-juce::AudioBuffer<float> noiseBlock()
+juce::AudioBuffer<float> noiseBlock (int numSamples = blockSize)
 {
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, numSamples);
     juce::Random random (11);
 
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < numSamples; ++i)
             buffer.setSample (ch, i, random.nextFloat() - 0.5f);
 
     return buffer;
@@ -139,13 +139,8 @@ void BM_CrossfeedByAnnouncedMaximum (benchmark::State& state)
     processor.prepareToPlay (sampleRate, announced);
     processor.headphoneMode.store (false);
 
-    juce::AudioBuffer<float> source (2, block), buffer (2, block);
-    juce::Random random (11);
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < block; ++i)
-            source.setSample (ch, i, random.nextFloat() - 0.5f);
-
+    const auto source = noiseBlock (block);
+    juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     const int samplesPerTick = (int) (sampleRate * 0.008);
     int sinceTick = 0;

@@ -64,7 +64,32 @@ public:
 };
 
 // The engines take up their responses on the framework's loader thread, and only while they
-// process. Runs silent blocks until both report a response longer than the one-sample
+// process. Runs silent blocks until `loaded` holds.
+template <typename Loaded, typename ProcessSilence>
+bool waitUntilLoaded (Loaded&& loaded, ProcessSilence&& processSilence)
+{
+    for (int attempt = 0; attempt < 4000 && ! loaded(); ++attempt)
+    {
+        processSilence();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    return loaded();
+}
+
+// Runs silent blocks until the framework's 50 ms change-over from the old response to the new
+// has run out. Where the framework resamples the responses it may change over more than once;
+// a longer stretch covers that.
+template <typename ProcessSilence>
+void runPastChangeOver (ProcessSilence&& processSilence, double sampleRate, int blockSize, double seconds = 0.06)
+{
+    const int samples = (int) (sampleRate * seconds) + blockSize;
+
+    for (int done = 0; done < samples; done += blockSize)
+        processSilence();
+}
+
+// Waits until both of the processor's engines report a response longer than the one-sample
 // pass-through they start with (or the expected lengths, when given).
 bool waitForResponses (MORVANEAudioProcessor& processor, BlockFeeder& feeder, int blockSize,
                        int expectedDirect = 0, int expectedCrossfeed = 0)
@@ -77,25 +102,13 @@ bool waitForResponses (MORVANEAudioProcessor& processor, BlockFeeder& feeder, in
                                   : (direct > 1 && crossfeed > 1);
     };
 
-    for (int attempt = 0; attempt < 4000 && ! loaded(); ++attempt)
-    {
-        feeder.processSilence (processor, blockSize);
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-
-    return loaded();
+    return waitUntilLoaded (loaded, [&] { feeder.processSilence (processor, blockSize); });
 }
 
-// Blocks until the framework's 50 ms change-over from the old response to the new has run out.
-// Where the framework resamples the responses it may change over more than once; a longer
-// stretch covers that.
 void runPastResponseChangeOver (MORVANEAudioProcessor& processor, BlockFeeder& feeder, double sampleRate, int blockSize,
                                 double seconds = 0.06)
 {
-    const int samples = (int) (sampleRate * seconds) + blockSize;
-
-    for (int done = 0; done < samples; done += blockSize)
-        feeder.processSilence (processor, blockSize);
+    runPastChangeOver ([&] { feeder.processSilence (processor, blockSize); }, sampleRate, blockSize, seconds);
 }
 
 // Index, counted in samples taken, of the first window that completes at or after `taken`.
@@ -273,16 +286,13 @@ TEST_P (CrossfeedUnderHostBlocks, AnalysesWhatWholeBlocksWouldGive)
     ASSERT_TRUE (waitForResponses (processor, feeder, silenceBlock));
     runPastResponseChangeOver (processor, feeder, pattern.rate, silenceBlock, settleSeconds);
 
-    for (int attempt = 0; attempt < 4000 && ! reference.loaded(); ++attempt)
+    const auto silenceReference = [&]
     {
         reference.process (silence.data(), silence.data(), silenceBlock, scratch.data(), scratch.data());
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
+    };
 
-    ASSERT_TRUE (reference.loaded());
-
-    for (int done = 0; done < (int) (pattern.rate * settleSeconds) + silenceBlock; done += silenceBlock)
-        reference.process (silence.data(), silence.data(), silenceBlock, scratch.data(), scratch.data());
+    ASSERT_TRUE (waitUntilLoaded ([&] { return reference.loaded(); }, silenceReference));
+    runPastChangeOver (silenceReference, pattern.rate, silenceBlock, settleSeconds);
 
     // Noise in the host's blocks. Once a whole window of it has been fed, the "editor" lets go of
     // the snapshot, and the next window boundary is the window compared.
