@@ -234,7 +234,7 @@ void MORVANEAudioProcessorEditor::updateRowNoteHistories()
     {
         const auto index = matrixPass.rowPeakPoint[(size_t) r];
 
-        if (index < 0 || index >= (int) spectrumPoints.size() || ! spectrumPoints[(size_t) index].valid)
+        if (index < 0 || index >= (int) spectrumPoints.size())
             continue;
 
         auto& history = rowNoteHistories[(size_t) r];
@@ -250,7 +250,7 @@ juce::String MORVANEAudioProcessorEditor::rowLabelText (int row)
 {
     const auto index = matrixPass.rowPeakPoint[(size_t) row];
 
-    if (index < 0 || index >= (int) spectrumPoints.size() || ! spectrumPoints[(size_t) index].valid)
+    if (index < 0 || index >= (int) spectrumPoints.size())
         return {};
 
     if (! octaveReadoutMode)
@@ -589,7 +589,7 @@ void MORVANEAudioProcessorEditor::drawBandLabels (juce::Graphics& g)
         {
             const auto index = matrixPass.rowPeakPoint[(size_t) r];
 
-            if (index < 0 || index >= (int) spectrumPoints.size() || ! spectrumPoints[(size_t) index].valid)
+            if (index < 0 || index >= (int) spectrumPoints.size())
                 continue;
 
             if (spectrumPoints[(size_t) index].level > loudest)

@@ -203,14 +203,12 @@ void MORVANEAudioProcessorEditor::openSaveDialog()
                                    // name typed without it leaves no empty file behind.
                                    const auto file = presetfile::withPresetExtension (chosen);
 
-                                   // create() also reports success for an existing folder,
-                                   // which a preset must never replace.
-                                   if (file.isDirectory())
-                                       return;
-
                                    // Only the folder is made here: an empty file made ahead
                                    // of the save would stay behind if the save then failed.
-                                   if (file.existsAsFile() || file.getParentDirectory().createDirectory().wasOk())
-                                       safeThis->audioProcessor.savePreset (file);
+                                   // A folder that cannot be made, or a folder standing in the
+                                   // preset's place (never replaced), fails the save, which
+                                   // says so.
+                                   file.getParentDirectory().createDirectory();
+                                   safeThis->audioProcessor.savePreset (file);
                                });
 }

@@ -27,10 +27,11 @@ void MORVANEAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& e, con
     const float d = shift && wheel.deltaY == 0.0f ? wheel.deltaX : wheel.deltaY;
     const auto surface = interactionSurface();
 
-    // A slider that does not take the wheel hands it back to its parent, this editor: only an
-    // enabled, visible slider gets it, and never while it is already being handed on.
+    // The slider steps the window whether or not the side panel shows it. A slider that does
+    // not take the wheel hands it back to its parent, this editor: only an enabled slider with
+    // its wheel on gets it, and never while it is already being handed on.
     if (interaction::inOscilloscopeForWheel (surface, e.x, e.y) && ! wheelForwarding && oscWindowSlider.isEnabled()
-        && oscWindowSlider.isVisible() && oscWindowSlider.isScrollWheelEnabled())
+        && oscWindowSlider.isScrollWheelEnabled())
     {
         const juce::ScopedValueSetter<bool> forwarding (wheelForwarding, true);
         oscWindowSlider.mouseWheelMove (e.getEventRelativeTo (&oscWindowSlider), wheel);

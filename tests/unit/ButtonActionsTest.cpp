@@ -300,6 +300,50 @@ TEST_F (PresetDialogTest, AFailedSaveLeavesNoFileBehind)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
+// A save from the dialog that writes nothing says so, with the path it was asked for, and leaves
+// whatever stood in its way as it was: a folder with the preset's name, or a file where the
+// preset's folder would have to be made.
+TEST_F (PresetDialogTest, ASaveThatWritesNothingSaysSo)
+{
+    auto& e = openEditorWithChooser();
+    const auto folder = processor->presetsFolder.getChildFile ("in-the-way");
+    const auto taken = folder.getChildFile ("Taken.xml");
+    const auto blocker = folder.getChildFile ("blocker");
+    ASSERT_TRUE (taken.createDirectory().wasOk());
+    ASSERT_TRUE (taken.getChildFile ("inside.txt").replaceWithText ("kept"));
+    ASSERT_TRUE (blocker.replaceWithText ("kept"));
+
+    struct Row
+    {
+        const char* typed;
+        const char* file;
+    };
+
+    const Row rows[] = {
+        { "Taken", "Taken.xml" },
+        { "Taken.xml", "Taken.xml" },
+        { "blocker/mine", "blocker/mine.xml" },
+        { "blocker/deeper/mine", "blocker/deeper/mine.xml" },
+    };
+
+    e.buttonClicked (&e.saveButton);
+    ASSERT_EQ (requests->size(), 1u);
+
+    for (const auto& row : rows)
+    {
+        LogCapture log;
+        requests->at (0).onChosen (folder.getChildFile (row.typed));
+        EXPECT_EQ (log.lines.joinIntoString ("\n"),
+                   "Failed to write preset to file: " + folder.getChildFile (row.file).getFullPathName())
+            << row.typed;
+    }
+
+    EXPECT_EQ (taken.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    EXPECT_EQ (taken.getChildFile ("inside.txt").loadFileAsString(), "kept");
+    EXPECT_EQ (blocker.loadFileAsString(), "kept");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "a temporary file stayed";
+}
+
 // Whatever the typed name holds after a dot, the save writes the file that name says and no
 // other: each name below is saved with its own buffer speed, and each file loads back its own.
 TEST_F (PresetDialogTest, EveryTypedNameSavesToItsOwnFile)

@@ -61,11 +61,11 @@ protected:
         return e;
     }
 
-    juce::MouseEvent mouseAt (float x, float y, juce::Point<float> pressedAt, int clicks = 1) const
+    juce::MouseEvent mouseAt (float x, float y, juce::Point<float> pressedAt, int clicks = 1,
+                              juce::Time when = juce::Time::getCurrentTime()) const
     {
-        const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y }, juce::ModifierKeys(),
-                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, editor.get(), editor.get(), now, pressedAt, now,
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, editor.get(), editor.get(), when, pressedAt, when,
                                  clicks, false);
     }
 

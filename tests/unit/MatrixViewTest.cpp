@@ -312,6 +312,47 @@ TEST_F (MatrixViewTest, BandLabelsNameTheLoudestNoteAndSwitchToOctavePositions)
     EXPECT_GT (whiteIn (image, *a4), 5);
 }
 
+// Below a few hundred hertz most analysis rows lie between the transform's bins and are
+// interpolated; a tone there still names its band, in notes and in octave positions.
+namespace
+{
+struct SteadyTone
+{
+    double frequency;
+    const char* note;
+};
+
+class MatrixBandLabelTest : public MatrixViewTest, public ::testing::WithParamInterface<SteadyTone>
+{
+};
+} // namespace
+
+TEST_P (MatrixBandLabelTest, TheBandHoldingASteadyToneNamesItsNote)
+{
+    const auto tone = GetParam();
+    showSidePanel();
+    analyse ({ { tone.frequency, 0.5, 0.5 } });
+    render();
+
+    const auto band = (size_t) juce::jmin (rowOf ((float) tone.frequency) / juce::jmin (geometry().rows / 10, 10), 9);
+    EXPECT_EQ (editor->bandLabelTexts[band].first, juce::String (tone.note));
+
+    // Octave positions are averaged over the last `bufferSpeedValue` paints, from zeros.
+    editor->noteModeSwitchPending = true;
+
+    for (int i = 0; i <= editor->bufferSpeedValue; ++i)
+        render();
+
+    ASSERT_TRUE (editor->octaveReadoutMode);
+    EXPECT_NEAR (editor->bandLabelTexts[band].first.getFloatValue(),
+                 processor->octavePositionOfFrequency ((float) tone.frequency).value, 1.0f / 24.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Tones, MatrixBandLabelTest,
+                          ::testing::Values (SteadyTone { 55.0, "A1" }, SteadyTone { 110.0, "A2" },
+                                             SteadyTone { 440.0, "A4" }),
+                          [] (const ::testing::TestParamInfo<SteadyTone>& row) { return std::string (row.param.note); });
+
 TEST_F (MatrixViewTest, BandLabelsFadeOnAndOffEvenWhileTheMatrixIsHidden)
 {
     editor->miniSpectrumActive = true;

@@ -66,16 +66,67 @@ TEST_F (InteractionTest, WheelOverTheOscilloscopeReachesItsSliderOnlyWhenItTakes
     e.mouseWheelMove (mouseAt (300.0f, 550.0f), wheel (-1.0f));
     EXPECT_LT (e.oscWindowSlider.getValue(), before);
 
-    // A disabled slider would hand the wheel back to the editor; it is not asked at all.
+    // A disabled slider, or one with its wheel off, would hand the wheel back to the editor; it
+    // is not asked at all.
     const auto now = e.oscWindowSlider.getValue();
     e.oscWindowSlider.setEnabled (false);
     e.mouseWheelMove (mouseAt (300.0f, 550.0f), wheel (1.0f));
     EXPECT_EQ (e.oscWindowSlider.getValue(), now);
 
     e.oscWindowSlider.setEnabled (true);
-    e.oscWindowSlider.setVisible (false);
+    e.oscWindowSlider.setScrollWheelEnabled (false);
     e.mouseWheelMove (mouseAt (300.0f, 550.0f), wheel (1.0f));
     EXPECT_EQ (e.oscWindowSlider.getValue(), now);
+}
+
+// The side panel only shows the window's slider: hidden, the whole strip steps the window as
+// the strip left of the panel does while it shows. Over the panel the wheel is the panel's.
+TEST_F (InteractionTest, WheelStepsTheOscilloscopeWindowWhetherOrNotTheSidePanelShows)
+{
+    auto& e = openEditor();
+    const auto w = (float) e.getWidth(), s = (float) e.sidePanelWidth;
+    const auto y = (float) (e.getHeight() - e.bottomBarHeight / 2);
+    constexpr double start = 4096.0;
+
+    struct Row
+    {
+        bool panelShown;
+        float x;
+        bool steps;
+    };
+
+    const Row rows[] = {
+        { true, 0.0f, true },      { true, w - s - 1.0f, true }, { false, 0.0f, true },
+        { false, w - s, true },    { false, w - 1.0f, true },     { true, w - s, false },
+        { true, w - 1.0f, false },
+    };
+
+    // The slider ignores a wheel event with the time of the one before.
+    auto when = juce::Time::getCurrentTime();
+    auto wheelDownAt = [&] (float x)
+    {
+        when = when + juce::RelativeTime::milliseconds (1);
+        e.mouseWheelMove (mouseAt (x, y, { x, y }, 1, when), wheel (-1.0f));
+    };
+
+    double stepped = 0.0;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ("panel " + juce::String (row.panelShown ? "shown" : "hidden") + ", x " + juce::String (row.x));
+        e.sidePanelVisible = row.panelShown;
+        e.layoutOscilloscopeControls();
+        e.oscWindowSlider.setValue (start, juce::dontSendNotification);
+        wheelDownAt (row.x);
+
+        // The first row, left of the shown panel, is the step every other row is held to.
+        if (&row == rows)
+            stepped = e.oscWindowSlider.getValue();
+
+        EXPECT_EQ (e.oscWindowSlider.getValue(), row.steps ? stepped : start);
+    }
+
+    EXPECT_LT (stepped, start);
 }
 
 TEST_F (InteractionTest, WheelStepsTheValueBoxes)
