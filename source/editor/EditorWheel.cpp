@@ -20,6 +20,11 @@ void MORVANEAudioProcessorEditor::publishFrequencyRange()
 
 void MORVANEAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // A slider that does not take the wheel (disabled, or its wheel off) hands the event back to
+    // its parent, this editor, from inside the call below, which goes on to handle it anyway.
+    if (wheelForwarding)
+        return;
+
     if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
         unfocusAllComponents();
 
@@ -27,11 +32,8 @@ void MORVANEAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& e, con
     const float d = shift && wheel.deltaY == 0.0f ? wheel.deltaX : wheel.deltaY;
     const auto surface = interactionSurface();
 
-    // The slider steps the window whether or not the side panel shows it. A slider that does
-    // not take the wheel hands it back to its parent, this editor: only an enabled slider with
-    // its wheel on gets it, and never while it is already being handed on.
-    if (interaction::inOscilloscopeForWheel (surface, e.x, e.y) && ! wheelForwarding && oscWindowSlider.isEnabled()
-        && oscWindowSlider.isScrollWheelEnabled())
+    // The slider steps the window whether or not the side panel shows it.
+    if (interaction::inOscilloscopeForWheel (surface, e.x, e.y))
     {
         const juce::ScopedValueSetter<bool> forwarding (wheelForwarding, true);
         oscWindowSlider.mouseWheelMove (e.getEventRelativeTo (&oscWindowSlider), wheel);

@@ -66,8 +66,8 @@ TEST_F (InteractionTest, WheelOverTheOscilloscopeReachesItsSliderOnlyWhenItTakes
     e.mouseWheelMove (mouseAt (300.0f, 550.0f), wheel (-1.0f));
     EXPECT_LT (e.oscWindowSlider.getValue(), before);
 
-    // A disabled slider, or one with its wheel off, would hand the wheel back to the editor; it
-    // is not asked at all.
+    // A disabled slider, or one with its wheel off, hands the wheel back to the editor, which
+    // neither steps the window nor handles the event a second time.
     const auto now = e.oscWindowSlider.getValue();
     e.oscWindowSlider.setEnabled (false);
     e.mouseWheelMove (mouseAt (300.0f, 550.0f), wheel (1.0f));
