@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -125,51 +126,89 @@ void BM_ProcessBlockWithSnapshots (benchmark::State& state)
     setFrameCounters (state);
 }
 
-// processBlock with the crossfeed on, prepared for the largest block a host announces
-// (range 0) and then called with blocks of range 1 samples, as hosts that announce a large
-// maximum do; the editor takes a snapshot every 8 ms of audio, as its timer does. The run with
-// both the same is the baseline for each block size; "core" is the share of one core that a
-// second of audio takes.
-void BM_CrossfeedByAnnouncedMaximum (benchmark::State& state)
+// processBlock prepared as a host announces (range 0) and called with blocks of range 1
+// samples, beside the same at 512 / 512, each with the crossfeed off and on; the editor takes a
+// snapshot every 8 ms of audio, as its timer does. The four processors take turns within every
+// iteration, so that the machine's moods fall on all of them alike. "share" is the crossfeed's
+// share of one core (on minus off, per second of audio), "baseline" the same at 512 / 512, and
+// "vs512" their ratio: what the host's blocks cost the crossfeed over what matched blocks do.
+class TimedProcessor
+{
+public:
+    TimedProcessor (int announced, int block, bool crossfeedOn)
+        : blockSize (block), source (noiseBlock (block)), buffer (2, block)
+    {
+        processor.prepareToPlay (sampleRate, announced);
+        processor.headphoneMode.store (! crossfeedOn);
+
+        if (crossfeedOn)
+            waitForResponses (processor.directConvolution, processor.crossfeedConvolution, [this] { run (blockSize); });
+
+        run (2 * windowSize);   // past the first window
+    }
+
+    // Runs `samples` of audio in the host's blocks and returns the seconds it took.
+    double run (int samples)
+    {
+        const auto start = std::chrono::steady_clock::now();
+
+        for (int done = 0; done < samples; done += blockSize)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                std::memcpy (buffer.getWritePointer (ch), source.getReadPointer (ch), sizeof (float) * (size_t) blockSize);
+
+            processor.processBlock (buffer, midi);
+
+            if ((sinceTick += blockSize) >= samplesPerTick)
+            {
+                sinceTick -= samplesPerTick;
+                processor.snapshotReady.store (false, std::memory_order_release);
+            }
+        }
+
+        benchmark::DoNotOptimize (buffer.getWritePointer (0));
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    static constexpr int samplesPerTick = (int) (sampleRate * 0.008);
+
+    std::unique_ptr<MORVANEAudioProcessor> owned = std::make_unique<MORVANEAudioProcessor>();
+    MORVANEAudioProcessor& processor = *owned;
+    int blockSize, sinceTick = 0;
+    juce::AudioBuffer<float> source, buffer;
+    juce::MidiBuffer midi;
+};
+
+void BM_CrossfeedByHostBlocks (benchmark::State& state)
 {
     const auto announced = (int) state.range (0);
     const auto block = (int) state.range (1);
 
-    MORVANEAudioProcessor processor;
-    processor.prepareToPlay (sampleRate, announced);
-    processor.headphoneMode.store (false);
+    TimedProcessor off (announced, block, false), on (announced, block, true);
+    TimedProcessor baselineOff (512, 512, false), baselineOn (512, 512, true);
 
-    const auto source = noiseBlock (block);
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    const int samplesPerTick = (int) (sampleRate * 0.008);
-    int sinceTick = 0;
-
-    const auto run = [&]
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            std::memcpy (buffer.getWritePointer (ch), source.getReadPointer (ch), sizeof (float) * (size_t) block);
-
-        processor.processBlock (buffer, midi);
-
-        if ((sinceTick += block) >= samplesPerTick)
-        {
-            sinceTick -= samplesPerTick;
-            processor.snapshotReady.store (false, std::memory_order_release);
-        }
-    };
-
-    waitForResponses (processor.directConvolution, processor.crossfeedConvolution, run);
+    // A whole number of both block sizes, near 4096 samples.
+    const int lcm = std::lcm (block, 512);
+    const int samplesPerIteration = lcm * std::max (1, 4096 / lcm);
+    double secondsOff = 0.0, secondsOn = 0.0, baselineSecondsOff = 0.0, baselineSecondsOn = 0.0;
 
     for (auto _ : state)
     {
-        run();
-        benchmark::DoNotOptimize (buffer.getWritePointer (0));
+        secondsOff += off.run (samplesPerIteration);
+        secondsOn += on.run (samplesPerIteration);
+        baselineSecondsOff += baselineOff.run (samplesPerIteration);
+        baselineSecondsOn += baselineOn.run (samplesPerIteration);
     }
 
-    state.SetItemsProcessed (state.iterations() * block);
-    state.counters["core"] = benchmark::Counter ((double) state.iterations() * block / sampleRate,
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double audioSeconds = (double) state.iterations() * samplesPerIteration / sampleRate;
+    const double share = (secondsOn - secondsOff) / audioSeconds;
+    const double baseline = (baselineSecondsOn - baselineSecondsOff) / audioSeconds;
+
+    state.SetItemsProcessed (state.iterations() * samplesPerIteration);
+    state.counters["share"] = share;
+    state.counters["baseline"] = baseline;
+    state.counters["vs512"] = share / baseline;
 }
 
 // The capture alone, as the processor keeps it.
@@ -268,16 +307,12 @@ void BM_CaptureSliding (benchmark::State& state)
 
 BENCHMARK (BM_CrossfeedConvolutionsAlone);
 BENCHMARK (BM_ProcessBlockWithSnapshots)->Arg (0)->Arg (1);
-BENCHMARK (BM_CrossfeedByAnnouncedMaximum)
+BENCHMARK (BM_CrossfeedByHostBlocks)
     ->ArgNames ({ "announced", "block" })
+    ->ArgsProduct ({ { 16, 512, 65536 }, { 1, 8, 16, 37, 512 } })
     ->Args ({ 64, 64 })
     ->Args ({ 4096, 64 })
-    ->Args ({ 8192, 64 })
-    ->Args ({ 65536, 64 })
-    ->Args ({ 512, 512 })
-    ->Args ({ 4096, 512 })
-    ->Args ({ 65536, 512 })
-    ->Args ({ 4096, 4096 })
-    ->Args ({ 65536, 4096 });
+    ->Args ({ 65536, 4096 })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CaptureRing);
 BENCHMARK (BM_CaptureSliding);

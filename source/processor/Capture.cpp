@@ -50,37 +50,69 @@ void MORVANEAudioProcessor::captureBlock (const juce::AudioBuffer<float>& buffer
 
     const bool crossfeed = ! headphoneMode.load (std::memory_order_relaxed)
                            && numInputs >= 2 && crossfeedChunkSize > 0;
-    const int chunkSize = crossfeed ? crossfeedChunkSize : numSamples;
 
     float peakLeft = 0.0f, peakRight = 0.0f;
 
-    for (int start = 0; start < numSamples; start += chunkSize)
+    const auto push = [&] (const float* analysedLeft, const float* analysedRight, int start, int length)
     {
-        const int length = juce::jmin (chunkSize, numSamples - start);
         const float* rawLeft = inputLeft + start;
         const float* rawRight = inputRight + start;
-        const float* analysedLeft = rawLeft;
-        const float* analysedRight = rawRight;
-
-        if (crossfeed)
-        {
-            // The convolution engines keep what they are fed: one NaN or infinity from upstream
-            // would stay in them and silence the analysis for good. A chunk holding one is
-            // analysed as silence and never reaches them; the audio itself is not touched.
-            if (allFinite (rawLeft, length) && allFinite (rawRight, length))
-                crossfeedChunk (rawLeft, rawRight, length);
-            else
-                crossfeedDirectOutput.clear (0, length);
-
-            analysedLeft = crossfeedDirectOutput.getReadPointer (0);
-            analysedRight = crossfeedDirectOutput.getReadPointer (1);
-        }
 
         for (int i = 0; i < length; ++i)
         {
             peakLeft = std::max (peakLeft, std::abs (analysedLeft[i]));
             peakRight = std::max (peakRight, std::abs (analysedRight[i]));
             pushSample (analysedLeft[i], analysedRight[i], rawLeft[i], rawRight[i]);
+        }
+    };
+
+    if (! crossfeed)
+    {
+        crossfeedRunning = false;
+        push (inputLeft, inputRight, 0, numSamples);
+    }
+    else
+    {
+        // What the chunks held from an earlier stretch of crossfeed is not this signal: after a
+        // switch the first chunk's worth of analysed samples is silence.
+        if (! crossfeedRunning)
+        {
+            crossfeedInput.clear();
+            crossfeedDirectOutput.clear();
+            crossfeedChunkPosition = 0;
+            crossfeedRunning = true;
+        }
+
+        for (int start = 0; start < numSamples;)
+        {
+            const int position = crossfeedChunkPosition;
+            const int length = juce::jmin (crossfeedChunkSize - position, numSamples - start);
+
+            crossfeedInput.copyFrom (0, position, inputLeft + start, length);
+            crossfeedInput.copyFrom (1, position, inputRight + start, length);
+
+            // Each sample is analysed as its place in the chunk crossfed before.
+            push (crossfeedDirectOutput.getReadPointer (0, position), crossfeedDirectOutput.getReadPointer (1, position),
+                  start, length);
+
+            start += length;
+            crossfeedChunkPosition = position + length;
+
+            if (crossfeedChunkPosition == crossfeedChunkSize)
+            {
+                crossfeedChunkPosition = 0;
+                const float* left = crossfeedInput.getReadPointer (0);
+                const float* right = crossfeedInput.getReadPointer (1);
+
+                // The convolution engines keep what they are fed: one NaN or infinity from
+                // upstream would stay in them and silence the analysis for good. A chunk
+                // holding one is analysed as silence and never reaches them; the audio itself
+                // is not touched.
+                if (allFinite (left, crossfeedChunkSize) && allFinite (right, crossfeedChunkSize))
+                    crossfeedChunk (left, right, crossfeedChunkSize);
+                else
+                    crossfeedDirectOutput.clear();
+            }
         }
     }
 

@@ -8,20 +8,6 @@ namespace
 {
 // The longer of the two responses; the shorter one is loaded whole under the same limit.
 constexpr size_t impulseResponseLengthLimit = 1423;
-
-// The most samples the engines take in one call. The framework's convolution transforms a
-// whole block of the size it was prepared for on every call, however few samples the call
-// brings: engines prepared for a host's large maximum cost many times more per second on the
-// small blocks that hosts then send, and hold memory in proportion. Prepared for this chunk
-// they cost the same whatever the host announces. Measured against engines matched to the
-// block: blocks of 64 cost the same, blocks of 512 about 1.8 times as much; a chunk of 256
-// would cost 1.2 times at 512 but 2.2 times at 64.
-constexpr int largestCrossfeedChunk = 64;
-
-int crossfeedChunkSizeFor (int samplesPerBlock)
-{
-    return samplesPerBlock > 0 ? juce::jmin (samplesPerBlock, largestCrossfeedChunk) : largestCrossfeedChunk;
-}
 } // namespace
 
 void loadCrossfeedResponses (juce::dsp::Convolution& direct, juce::dsp::Convolution& crossfeed)
@@ -39,7 +25,7 @@ void loadCrossfeedResponses (juce::dsp::Convolution& direct, juce::dsp::Convolut
 // Resets, prepares and reloads both engines and sizes the work space. The framework brings
 // the loaded responses into use from its own loader thread; until then each engine passes
 // its input through unchanged.
-void MORVANEAudioProcessor::prepareCrossfeed (double sampleRate, int samplesPerBlock)
+void MORVANEAudioProcessor::prepareCrossfeed (double sampleRate)
 {
     directConvolution.reset();
     crossfeedConvolution.reset();
@@ -52,7 +38,14 @@ void MORVANEAudioProcessor::prepareCrossfeed (double sampleRate, int samplesPerB
         return;
     }
 
-    const int chunkSize = crossfeedChunkSizeFor (samplesPerBlock);
+    // The framework's convolution transforms a whole block of the size it was prepared for on
+    // every call, however few samples the call brings. Fed only whole chunks of one fixed
+    // length, the engines cost the same per second whatever the host announces or sends (from
+    // single samples up), and hold the same memory. Against engines matched to the host's
+    // blocks: blocks of 64 cost the same, blocks of 512 about 1.8 times as much; a chunk of 256
+    // would cost 1.2 times at 512 but 2.2 times at 64. The framework's own fixed-latency mode
+    // costs as much or a little more at small blocks.
+    const int chunkSize = crossfeedLagSamples;
 
     // The engines only ever see the two analysed channels.
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) chunkSize, 2 };
@@ -61,11 +54,11 @@ void MORVANEAudioProcessor::prepareCrossfeed (double sampleRate, int samplesPerB
 
     loadCrossfeedResponses (directConvolution, crossfeedConvolution);
 
+    crossfeedInput.setSize (2, chunkSize);
     crossfeedDirectOutput.setSize (2, chunkSize);
     crossfeedOppositeOutput.setSize (2, chunkSize);
-    crossfeedDirectOutput.clear();
-    crossfeedOppositeOutput.clear();
     crossfeedChunkSize = chunkSize;
+    crossfeedRunning = false;
 }
 
 // Crossfeeds up to `crossfeedChunkSize` samples into `crossfeedDirectOutput`:

@@ -28,7 +28,7 @@ void MORVANEAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 {
     idleTickLimit.store (idleTickLimitFor (sampleRate, samplesPerBlock), std::memory_order_relaxed);
     currentSampleRate.store (sampleRate, std::memory_order_relaxed);
-    prepareCrossfeed (sampleRate, samplesPerBlock);
+    prepareCrossfeed (sampleRate);
 
     // What is reported and what is applied are set together here, so that the first block
     // neither reports a latency the ring does not have nor clears audio a second time.

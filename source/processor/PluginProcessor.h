@@ -23,6 +23,10 @@ public:
     static constexpr int fftSize = 1 << fftOrder;
     static constexpr int maxLatencySamples = 16384;
 
+    // While crossfed, the analysed signal lags the raw input by this many samples, whatever
+    // blocks the host sends: the engines only ever run on whole chunks of this length.
+    static constexpr int crossfeedLagSamples = 64;
+
     enum CaptureBuffer { spectrumLeft = 0, spectrumRight, scopeLeft, scopeRight, numCaptureBuffers };
 
     MORVANEAudioProcessor();
@@ -155,7 +159,7 @@ public:
 private:
     void captureBlock (const juce::AudioBuffer<float>& buffer);
     void takeSnapshot();
-    void prepareCrossfeed (double sampleRate, int samplesPerBlock);
+    void prepareCrossfeed (double sampleRate);
     void crossfeedChunk (const float* left, const float* right, int numSamples);
     void createPresetsFolder();
 
@@ -170,9 +174,12 @@ private:
     // oldest one held sits once a window is full.
     int captureWritePosition = 0;
 
-    // Crossfeed work space, sized by prepareToPlay; longer blocks are crossfed in chunks.
-    juce::AudioBuffer<float> crossfeedDirectOutput, crossfeedOppositeOutput;
+    // Crossfeed work space, sized by prepareToPlay. The input gathers into whole chunks, and
+    // each sample leaves with its place's sample of the chunk crossfed before: a lag of one chunk.
+    juce::AudioBuffer<float> crossfeedInput, crossfeedDirectOutput, crossfeedOppositeOutput;
     int crossfeedChunkSize = 0;
+    int crossfeedChunkPosition = 0;
+    bool crossfeedRunning = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MORVANEAudioProcessor)
 };

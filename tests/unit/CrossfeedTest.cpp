@@ -15,6 +15,7 @@ namespace
 {
 constexpr int windowSize = MORVANEAudioProcessor::fftSize;
 constexpr int hop = 46;
+constexpr int lag = MORVANEAudioProcessor::crossfeedLagSamples;
 
 std::vector<float> readEmbeddedResponse (const char* data, int size)
 {
@@ -142,7 +143,8 @@ TEST (Crossfeed, AnalysedSignalIsTheDirectConvolutionOfTheEmbeddedResponses)
     ASSERT_TRUE (waitForResponses (processor, feeder, announced, (int) direct.size(), (int) crossfeed.size()));
     runPastResponseChangeOver (processor, feeder, rate, announced);
 
-    // Noise after silence, in blocks longer than announced, so the engines run in chunks.
+    // Noise after silence, in blocks longer than announced. The analysed signal is the raw
+    // input crossfed, a fixed chunk later; the oscilloscope's is the raw input on time.
     const juce::int64 signalStart = feeder.total;
     const int signalLength = windowSize + 3000;
     std::mt19937 random (99);
@@ -186,9 +188,10 @@ TEST (Crossfeed, AnalysedSignalIsTheDirectConvolutionOfTheEmbeddedResponses)
     for (int j = 0; j < windowSize; ++j)
     {
         const int t = first + j;
+        const int analysed = t - lag;   // before the signal: the silence that preceded it
         const double w = processor.analysisWindow[(size_t) j];
-        const double expectedLeft = convolve (direct, left, t) + convolve (crossfeed, right, t);
-        const double expectedRight = convolve (direct, right, t) + convolve (crossfeed, left, t);
+        const double expectedLeft = convolve (direct, left, analysed) + convolve (crossfeed, right, analysed);
+        const double expectedRight = convolve (direct, right, analysed) + convolve (crossfeed, left, analysed);
 
         largestError = std::max ({ largestError,
                                    std::abs (processor.fftDataLeft[j] - w * expectedLeft),
@@ -206,7 +209,7 @@ TEST (Crossfeed, AnalysedSignalIsTheDirectConvolutionOfTheEmbeddedResponses)
 
 // Hosts announce a large maximum and then send blocks of any size. Whatever they announce and
 // send, the analysed signal is what engines prepared for the announced maximum, and fed each
-// block whole, would give, within float rounding.
+// block whole, would give, within float rounding, and always the same fixed lag later.
 namespace
 {
 struct HostPattern
@@ -341,10 +344,12 @@ TEST_P (CrossfeedUnderHostBlocks, AnalysesWhatWholeBlocksWouldGive)
     for (int j = 0; j < windowSize; ++j)
     {
         const double w = processor.analysisWindow[(size_t) j];
-        const auto t = (size_t) (first + j);
-        largestError = std::max ({ largestError, std::abs (processor.fftDataLeft[j] - w * expectedLeft[t]),
-                                   std::abs (processor.fftDataRight[j] - w * expectedRight[t]) });
-        largestValue = std::max ({ largestValue, std::abs (w * expectedLeft[t]), std::abs (w * expectedRight[t]) });
+        const int t = first + j - lag;
+        const double l = t >= 0 ? expectedLeft[(size_t) t] : 0.0;   // the silence before the signal
+        const double r = t >= 0 ? expectedRight[(size_t) t] : 0.0;
+        largestError = std::max ({ largestError, std::abs (processor.fftDataLeft[j] - w * l),
+                                   std::abs (processor.fftDataRight[j] - w * r) });
+        largestValue = std::max ({ largestValue, std::abs (w * l), std::abs (w * r) });
     }
 
     EXPECT_GT (largestValue, 0.1);
@@ -356,7 +361,70 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (HostPattern { 48000.0, 64, { 64 } }, HostPattern { 48000.0, 256, { 1 } },
                        HostPattern { 44100.0, 100, { 100, 1, 37, 64, 99 } }, HostPattern { 48000.0, 4096, { 64 } },
                        HostPattern { 44100.0, 65536, { 4096, 512 } }, HostPattern { 96000.0, 8192, {} },
-                       HostPattern { 48000.0, 2048, {} }));
+                       HostPattern { 48000.0, 2048, {} }, HostPattern { 48000.0, 16, { 1, 8, 16, 3 } }));
+
+// Switched out and in again, the crossfeed starts afresh: the chunk it was gathering and the
+// one it had crossfed belong to the earlier stretch, so the first chunk's worth of analysed
+// samples after the switch is silence, while the samples before it were analysed raw.
+TEST (Crossfeed, SwitchedBackInStartsFromSilence)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 100;
+    MORVANEAudioProcessor processor;
+    processor.prepareToPlay (rate, block);
+    processor.headphoneMode.store (false);
+    processor.snapshotReady.store (true);   // held by the "editor" until the window we want
+
+    BlockFeeder feeder (block);
+    ASSERT_TRUE (waitForResponses (processor, feeder, block));
+    runPastResponseChangeOver (processor, feeder, rate, block, 0.4);   // past the first window too
+
+    std::vector<float> noise (3000);
+    std::mt19937 random (17);
+    std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+
+    for (auto& x : noise)
+        x = sample (random);
+
+    const auto feed = [&] (int from, int to)
+    {
+        for (int i = from; i < to; i += block)
+            feeder.process (processor, noise.data() + i, noise.data() + i + 1, std::min (block, to - i));
+    };
+
+    feed (0, 1000);   // crossfed, ending in the middle of a chunk
+    processor.headphoneMode.store (true);
+    const juce::int64 rawFrom = feeder.total;
+    feed (1000, 1300);
+    processor.headphoneMode.store (false);
+    const juce::int64 switchedBack = feeder.total;
+    feed (1300, 2000);
+
+    processor.snapshotReady.store (false);
+    const juce::int64 boundary = nextWindowBoundary (feeder.total);
+    feed (2000, 2100);
+    ASSERT_TRUE (processor.snapshotReady.load());
+
+    const juce::int64 windowStart = boundary - windowSize;
+    ASSERT_LE (windowStart, rawFrom);
+
+    for (auto t = rawFrom; t < switchedBack; ++t)
+    {
+        const auto j = (size_t) (t - windowStart);
+        const auto i = (size_t) (t - rawFrom) + 1000;
+        ASSERT_EQ (processor.fftDataLeft[j], noise[i] * processor.analysisWindow[j]) << "t = " << t;
+        ASSERT_EQ (processor.fftDataRight[j], noise[i + 1] * processor.analysisWindow[j]) << "t = " << t;
+    }
+
+    for (auto t = switchedBack; t < switchedBack + lag; ++t)
+    {
+        const auto j = (size_t) (t - windowStart);
+        ASSERT_EQ (processor.fftDataLeft[j], 0.0f) << "t = " << t;
+        ASSERT_EQ (processor.fftDataRight[j], 0.0f) << "t = " << t;
+    }
+
+    EXPECT_NE (processor.fftDataLeft[(size_t) (switchedBack + lag - windowStart)], 0.0f);
+}
 
 // The work space that prepareToPlay sets aside does not grow with the largest block a host
 // announces: the crossfeed runs in chunks of its own size.
