@@ -112,6 +112,27 @@ void runPastResponseChangeOver (MORVANEAudioProcessor& processor, BlockFeeder& f
     runPastChangeOver ([&] { feeder.processSilence (processor, blockSize); }, sampleRate, blockSize, seconds);
 }
 
+// Crossfeed in, and the snapshot held by the "editor" until the test lets go of it before the
+// window it wants.
+void prepareCrossfedAndHeld (MORVANEAudioProcessor& processor, double rate, int announced)
+{
+    processor.prepareToPlay (rate, announced);
+    processor.headphoneMode.store (false);
+    processor.snapshotReady.store (true);
+}
+
+std::vector<float> noiseSamples (size_t count, unsigned seed, float amplitude)
+{
+    std::vector<float> noise (count);
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> sample (-amplitude, amplitude);
+
+    for (auto& x : noise)
+        x = sample (random);
+
+    return noise;
+}
+
 // Index, counted in samples taken, of the first window that completes at or after `taken`.
 juce::int64 nextWindowBoundary (juce::int64 taken)
 {
@@ -135,9 +156,7 @@ TEST (Crossfeed, AnalysedSignalIsTheDirectConvolutionOfTheEmbeddedResponses)
     constexpr double rate = 44100.0;
     constexpr int announced = 512;
     MORVANEAudioProcessor processor;
-    processor.prepareToPlay (rate, announced);
-    processor.headphoneMode.store (false);
-    processor.snapshotReady.store (true);   // held by the "editor" until the window we want
+    prepareCrossfedAndHeld (processor, rate, announced);
 
     BlockFeeder feeder (8192);
     ASSERT_TRUE (waitForResponses (processor, feeder, announced, (int) direct.size(), (int) crossfeed.size()));
@@ -276,9 +295,7 @@ TEST_P (CrossfeedUnderHostBlocks, AnalysesWhatWholeBlocksWouldGive)
 {
     const auto& pattern = GetParam();
     MORVANEAudioProcessor processor;
-    processor.prepareToPlay (pattern.rate, pattern.announced);
-    processor.headphoneMode.store (false);
-    processor.snapshotReady.store (true);   // held by the "editor" until the window we want
+    prepareCrossfedAndHeld (processor, pattern.rate, pattern.announced);
 
     WholeBlockCrossfeed reference (pattern.rate, pattern.announced);
     constexpr double settleSeconds = 0.5;
@@ -371,20 +388,13 @@ TEST (Crossfeed, SwitchedBackInStartsFromSilence)
     constexpr double rate = 48000.0;
     constexpr int block = 100;
     MORVANEAudioProcessor processor;
-    processor.prepareToPlay (rate, block);
-    processor.headphoneMode.store (false);
-    processor.snapshotReady.store (true);   // held by the "editor" until the window we want
+    prepareCrossfedAndHeld (processor, rate, block);
 
     BlockFeeder feeder (block);
     ASSERT_TRUE (waitForResponses (processor, feeder, block));
     runPastResponseChangeOver (processor, feeder, rate, block, 0.4);   // past the first window too
 
-    std::vector<float> noise (3000);
-    std::mt19937 random (17);
-    std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
-
-    for (auto& x : noise)
-        x = sample (random);
+    const auto noise = noiseSamples (3000, 17, 0.5f);
 
     const auto feed = [&] (int from, int to)
     {
@@ -487,12 +497,7 @@ TEST (AudioThread, ProcessBlockAllocatesNothingAfterPrepare)
             processor.prepareToPlay (rate, 512);
             processor.headphoneMode.store (headphoneMode);
 
-            std::vector<float> noise (4096);
-            std::mt19937 random (7);
-            std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
-
-            for (auto& x : noise)
-                x = sample (random);
+            auto noise = noiseSamples (4096, 7, 1.0f);
 
             BlockFeeder feeder (4096);
             int snapshots = 0;
