@@ -624,8 +624,8 @@ public:
     // Where Load and Save ask for their files; tests put their own in its place.
     std::unique_ptr<PresetFileChooser> presetFileChooser { makeDialogPresetFileChooser() };
 
-    // The bottom bar's snap heights from the last resize step, and the guard that keeps the
-    // wheel handed to the oscilloscope slider from coming back here.
+    // The bottom bar's snap heights from the last resize step, and the guard that keeps a wheel
+    // event that the oscilloscope slider hands back from being handled here a second time.
     std::vector<int> bottomBarSnapPositions;
     bool wheelForwarding = false;
 

@@ -101,15 +101,14 @@ void MORVANEAudioProcessor::captureBlock (const juce::AudioBuffer<float>& buffer
             if (crossfeedChunkPosition == crossfeedChunkSize)
             {
                 crossfeedChunkPosition = 0;
-                const float* left = crossfeedInput.getReadPointer (0);
-                const float* right = crossfeedInput.getReadPointer (1);
 
                 // The convolution engines keep what they are fed: one NaN or infinity from
                 // upstream would stay in them and silence the analysis for good. A chunk
                 // holding one is analysed as silence and never reaches them; the audio itself
                 // is not touched.
-                if (allFinite (left, crossfeedChunkSize) && allFinite (right, crossfeedChunkSize))
-                    crossfeedChunk (left, right, crossfeedChunkSize);
+                if (allFinite (crossfeedInput.getReadPointer (0), crossfeedChunkSize)
+                    && allFinite (crossfeedInput.getReadPointer (1), crossfeedChunkSize))
+                    crossfeedChunk();
                 else
                     crossfeedDirectOutput.clear();
             }

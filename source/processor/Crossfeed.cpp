@@ -61,30 +61,24 @@ void MORVANEAudioProcessor::prepareCrossfeed (double sampleRate)
     crossfeedRunning = false;
 }
 
-// Crossfeeds up to `crossfeedChunkSize` samples into `crossfeedDirectOutput`:
+// Crossfeeds the gathered chunk in `crossfeedInput` into `crossfeedDirectOutput`:
 // left = direct * left + crossfeed * right, right = direct * right + crossfeed * left.
-// The input is only read; the opposite-channel view swaps channel pointers, not samples.
-void MORVANEAudioProcessor::crossfeedChunk (const float* left, const float* right, int numSamples)
+// The opposite-channel view swaps channel pointers, not samples.
+void MORVANEAudioProcessor::crossfeedChunk()
 {
-    jassert (numSamples <= crossfeedChunkSize);
-
-    const auto length = (size_t) numSamples;
-
     // An engine that has nothing to run leaves its output as it was: start from silence.
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        juce::FloatVectorOperations::clear (crossfeedDirectOutput.getWritePointer (ch), numSamples);
-        juce::FloatVectorOperations::clear (crossfeedOppositeOutput.getWritePointer (ch), numSamples);
-    }
+    crossfeedDirectOutput.clear();
+    crossfeedOppositeOutput.clear();
 
-    const float* ownChannels[2] = { left, right };
+    const float* left = crossfeedInput.getReadPointer (0);
+    const float* right = crossfeedInput.getReadPointer (1);
     const float* oppositeChannels[2] = { right, left };
 
-    const juce::dsp::AudioBlock<const float> ownInput (ownChannels, 2, length);
+    const auto length = (size_t) crossfeedChunkSize;
+    const juce::dsp::AudioBlock<const float> ownInput (crossfeedInput.getArrayOfReadPointers(), 2, length);
     const juce::dsp::AudioBlock<const float> oppositeInput (oppositeChannels, 2, length);
 
-    auto directOut = juce::dsp::AudioBlock<float> (crossfeedDirectOutput).getSubBlock (0, length);
-    auto oppositeOut = juce::dsp::AudioBlock<float> (crossfeedOppositeOutput).getSubBlock (0, length);
+    juce::dsp::AudioBlock<float> directOut (crossfeedDirectOutput), oppositeOut (crossfeedOppositeOutput);
 
     crossfeedConvolution.process (juce::dsp::ProcessContextNonReplacing<float> (oppositeInput, oppositeOut));
     directConvolution.process (juce::dsp::ProcessContextNonReplacing<float> (ownInput, directOut));

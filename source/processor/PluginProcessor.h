@@ -160,7 +160,7 @@ private:
     void captureBlock (const juce::AudioBuffer<float>& buffer);
     void takeSnapshot();
     void prepareCrossfeed (double sampleRate);
-    void crossfeedChunk (const float* left, const float* right, int numSamples);
+    void crossfeedChunk();
     void createPresetsFolder();
 
     void measureBlock (const juce::AudioBuffer<float>& buffer);
